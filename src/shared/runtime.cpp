@@ -1,0 +1,107 @@
+#include "shared/runtime.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include "shared/erreurs.h"
+
+namespace zel {
+
+int16_t Entier16::verifier(long long v)
+{
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+        erreurDepassement(std::to_string(v) + " ne tient pas dans un entier de 16 bits");
+    return static_cast<int16_t>(v);
+}
+
+namespace {
+int16_t en16(long long v, const char* op)
+{
+    if (v < -32768 || v > 32767)
+        erreurDepassement(std::string(op) + " donne " + std::to_string(v) + ", hors des 16 bits");
+    return static_cast<int16_t>(v);
+}
+} // namespace
+
+int16_t ajouter16(int a, int b) { return en16(static_cast<long long>(a) + b, "l'addition"); }
+int16_t soustraire16(int a, int b) { return en16(static_cast<long long>(a) - b, "la soustraction"); }
+int16_t multiplier16(int a, int b) { return en16(static_cast<long long>(a) * b, "la multiplication"); }
+
+double arrondiPair(double x)
+{
+    // The default rounding mode of the FPU is to nearest, ties to even; make it explicit.
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(x);
+    std::fesetround(mode);
+    return r;
+}
+
+int16_t CInt(double x)
+{
+    const double r = arrondiPair(x);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        erreurDepassement(std::to_string(x) + " ne tient pas dans un entier de 16 bits");
+    return static_cast<int16_t>(r);
+}
+
+int32_t CLng(double x)
+{
+    const double r = arrondiPair(x);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        erreurDepassement(std::to_string(x) + " ne tient pas dans un entier de 32 bits");
+    return static_cast<int32_t>(r);
+}
+
+QString formatEntier(double x)
+{
+    const double r = std::round(x); // halves away from zero
+    if (r == 0.0)
+        return QStringLiteral("0"); // never "-0"
+    return QString::number(r, 'f', 0);
+}
+
+QString formatPourcent(double x)
+{
+    return formatEntier(x * 100.0) + QLatin1Char('%');
+}
+
+QString formatDate(const QDate& d)
+{
+    return d.toString(QStringLiteral("dd/MM/yy"));
+}
+
+double Val(const QString& texte)
+{
+    int i = 0;
+    const int n = static_cast<int>(texte.size());
+    while (i < n && (texte[i] == u' ' || texte[i] == u'\t' || texte[i] == u'\n' || texte[i] == u'\r'))
+        ++i;
+    const int debut = i;
+    if (i < n && (texte[i] == u'+' || texte[i] == u'-'))
+        ++i;
+    int chiffres = 0;
+    while (i < n && texte[i].isDigit() && texte[i].unicode() < 128) { ++i; ++chiffres; }
+    if (i < n && texte[i] == u'.') {
+        ++i;
+        while (i < n && texte[i].isDigit() && texte[i].unicode() < 128) { ++i; ++chiffres; }
+    }
+    if (chiffres == 0)
+        return 0.0;
+    // An exponent counts only when digits follow it.
+    if (i < n && (texte[i] == u'e' || texte[i] == u'E')) {
+        int j = i + 1;
+        if (j < n && (texte[j] == u'+' || texte[j] == u'-'))
+            ++j;
+        if (j < n && texte[j].isDigit() && texte[j].unicode() < 128) {
+            while (j < n && texte[j].isDigit() && texte[j].unicode() < 128)
+                ++j;
+            i = j;
+        }
+    }
+    bool ok = false;
+    const double v = texte.mid(debut, i - debut).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+} // namespace zel

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "shared/runtime.h"
+#include "shared/tableau.h"
+
+using namespace zel;
+
+TEST(Arrondis, HalvesToEvenFor16BitConversions)
+{
+    const struct { double x; int attendu; } cas[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {7.5, 8}, {8.5, 8},
+        {9.6, 10}, {15.0, 15}, {2.4999, 2}, {-0.4, 0}, {32767.4, 32767}, {-32768.5, -32768},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(CInt(c.x), c.attendu) << c.x;
+}
+
+TEST(Arrondis, OverflowIsAnError)
+{
+    for (double x : {32767.5, 32768.0, -32769.0, 1e10, std::nan("")})
+        EXPECT_THROW(CInt(x), ErreurExecution) << x;
+    EXPECT_EQ(CLng(2147483647.0), 2147483647);
+    EXPECT_THROW(CLng(2147483647.5), ErreurExecution);
+}
+
+TEST(Entiers16, CheckedArithmetic)
+{
+    Entier16 n = 32766;
+    ++n;
+    EXPECT_EQ(int(n), 32767);
+    EXPECT_THROW(++n, ErreurExecution);
+    EXPECT_THROW(Entier16(40000), ErreurExecution);
+    EXPECT_EQ(multiplier16(10, 15), 150);
+    EXPECT_THROW(multiplier16(10, 4000), ErreurExecution);
+    EXPECT_THROW(ajouter16(32000, 1000), ErreurExecution);
+    EXPECT_EQ(soustraire16(-32000, 768), -32768);
+}
+
+TEST(Formats, WholeNumberAndPercentRoundHalvesAwayFromZero)
+{
+    const struct { double x; const char* entier; const char* pourcent; } cas[] = {
+        {0.0, "0", "0%"},     {0.5, "1", "50%"},      {1.5, "2", "150%"},
+        {2.5, "3", "250%"},   {-0.5, "-1", "-50%"},   {-0.2, "0", "-20%"},
+        {199.5, "200", "19950%"}, {0.125, "0", "13%"}, {0.995, "1", "100%"},
+        {1.0, "1", "100%"},   {123456.0, "123456", "12345600%"},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(formatEntier(c.x), QString::fromUtf8(c.entier)) << c.x;
+        EXPECT_EQ(formatPourcent(c.x), QString::fromUtf8(c.pourcent)) << c.x;
+    }
+}
+
+TEST(Formats, DateIsTwoDigitsEach)
+{
+    EXPECT_EQ(formatDate(QDate(2026, 3, 7)), QStringLiteral("07/03/26"));
+    EXPECT_EQ(formatDate(QDate(1999, 12, 31)), QStringLiteral("31/12/99"));
+}
+
+TEST(Formats, NumberATextBeginsWith)
+{
+    const struct { const char* texte; double attendu; } cas[] = {
+        {"150", 150}, {"  42 points", 42}, {"abc", 0}, {"", 0}, {"-12", -12}, {"+7", 7},
+        {"3.5", 3.5}, {".5", 0.5}, {"1e2", 100}, {"1e", 1}, {"12abc", 12}, {"-", 0},
+        {"200", 200}, {"0150", 150},
+    };
+    for (const auto& c : cas)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.texte)), c.attendu) << c.texte;
+}
+
+TEST(Tableaux, IndexOutsideBoundsIsAnError)
+{
+    Tableau<int, 25> t;
+    t(0) = 1;
+    t(25) = 2;
+    EXPECT_EQ(t(25), 2);
+    EXPECT_THROW(t(26), ErreurExecution);
+    EXPECT_THROW(t(-1), ErreurExecution);
+    Tableau2<int, 3, 2> u;
+    u(3, 2) = 5;
+    EXPECT_EQ(u(3, 2), 5);
+    EXPECT_THROW(u(3, 3), ErreurExecution);
+    EXPECT_THROW(u(4, 0), ErreurExecution);
+}
