@@ -1,0 +1,310 @@
+#include "shared/donnees.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <cmath>
+#include "shared/erreurs.h"
+#include "shared/profil.h"
+#include "shared/runtime.h"
+#include "shared/zelglobal.h"
+
+namespace zel {
+
+namespace {
+
+using enum TypeChamp;
+
+constexpr DescriptionChamp kRegion[] = {
+    {"Libellé", Texte, false},
+    {"AutresTextes(1)", Texte, false}, {"AutresTextes(2)", Texte, false},
+    {"AutresTextes(3)", Texte, false}, {"AutresTextes(4)", Texte, false},
+    {"AutresTextes(5)", Texte, false}, {"AutresTextes(6)", Texte, false},
+    {"AutresTextes(7)", Texte, false}, {"AutresTextes(8)", Texte, false},
+    {"X", Entier16, true}, {"Y", Entier16, true}, {"Couleur", Entier32, false},
+};
+constexpr DescriptionChamp kDepartement[] = {
+    {"Numéro", Texte, false}, {"Libellé", Texte, false},
+    {"X", Entier16, true}, {"Y", Entier16, true}, {"Couleur", Entier32, false},
+};
+constexpr DescriptionChamp kPrefecture[] = {
+    {"Numéro", Texte, false}, {"Libellé", Texte, false}, {"Complément", Texte, false},
+    {"X", Entier16, true}, {"Y", Entier16, true}, {"AutreNombre", Entier16, false},
+};
+constexpr DescriptionChamp kSousPrefecture[] = {
+    {"Numéro", Texte, false}, {"Libellé", Texte, false}, {"Complément", Texte, false},
+    {"X", Entier16, true}, {"Y", Entier16, true},
+};
+constexpr DescriptionChamp kRiviere[] = {
+    {"Libellé", Texte, false}, {"X", Entier16, true}, {"Y", Entier16, true},
+};
+constexpr DescriptionChamp kPiece[] = {
+    {"Code", Texte, false}, {"Libellé", Texte, false},
+    {"X", Entier16, true}, {"Y", Entier16, true}, {"Couleur", Reel, false},
+};
+
+// What is wrong with one field; the reader adds the file, the record and the field.
+struct ErreurChamp {
+    QString quoi;
+};
+
+bool estBlanc(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString cite(const QString& texte)
+{
+    constexpr int max = 40;
+    return QStringLiteral("« %1 »").arg(texte.size() > max ? texte.left(max) + QStringLiteral("…") : texte);
+}
+
+// Reads the fields of a data file one after the other.
+class LecteurChamps {
+public:
+    explicit LecteurChamps(QString texte) : t_(std::move(texte)) {}
+
+    bool fin() const { return p_ >= t_.size(); }
+
+    QString champ()
+    {
+        if (fin())
+            throw ErreurChamp{QStringLiteral("fin du fichier au milieu de l'enregistrement")};
+        while (!fin() && estBlanc(t_[p_]))
+            ++p_;
+        if (!fin() && t_[p_] == u'"') {
+            const qsizetype fermant = t_.indexOf(u'"', p_ + 1);
+            if (fermant < 0)
+                throw ErreurChamp{QStringLiteral("guillemets ouverts et jamais fermés")};
+            QString texte = t_.mid(p_ + 1, fermant - p_ - 1);
+            p_ = fermant + 1;
+            while (!fin() && estBlanc(t_[p_]))
+                ++p_;
+            if (!fin() && !estFinDeChamp(t_[p_]))
+                throw ErreurChamp{cite(texte) + QStringLiteral(" est suivi d'autre chose que d'une virgule "
+                                                               "ou d'une fin de ligne après ses guillemets")};
+            passerFinDeChamp();
+            return texte;
+        }
+        const qsizetype debut = p_;
+        while (!fin() && !estFinDeChamp(t_[p_]))
+            ++p_;
+        qsizetype finTexte = p_;
+        while (finTexte > debut && estBlanc(t_[finTexte - 1]))
+            --finTexte;
+        passerFinDeChamp();
+        return t_.mid(debut, finTexte - debut);
+    }
+
+private:
+    static bool estFinDeChamp(QChar c) { return c == u',' || c == u'\r' || c == u'\n'; }
+
+    void passerFinDeChamp()
+    {
+        if (fin())
+            return;
+        const QChar c = t_[p_++];
+        if (c == u'\r' && !fin() && t_[p_] == u'\n')
+            ++p_;
+    }
+
+    QString t_;
+    qsizetype p_ = 0;
+};
+
+// A number in decimal notation: sign, digits, point, digits, exponent.
+double nombre(const QString& texte)
+{
+    if (texte.isEmpty())
+        throw ErreurChamp{QStringLiteral("le champ est vide, un nombre est attendu")};
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    const auto chiffres = [&] {
+        const qsizetype d = i;
+        while (i < n && texte[i] >= u'0' && texte[i] <= u'9')
+            ++i;
+        return i - d;
+    };
+    if (texte[i] == u'+' || texte[i] == u'-')
+        ++i;
+    qsizetype mantisse = chiffres();
+    if (i < n && texte[i] == u'.') {
+        ++i;
+        mantisse += chiffres();
+    }
+    bool correct = mantisse > 0;
+    if (correct && i < n && (texte[i] == u'e' || texte[i] == u'E')) {
+        ++i;
+        if (i < n && (texte[i] == u'+' || texte[i] == u'-'))
+            ++i;
+        correct = chiffres() > 0;
+    }
+    bool ok = false;
+    const double v = correct && i == n ? texte.toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(v))
+        throw ErreurChamp{cite(texte) + QStringLiteral(" n'est pas un nombre")};
+    return v;
+}
+
+ValeurChamp convertir(const QString& texte, TypeChamp type)
+{
+    if (type == Texte)
+        return texte;
+    const double v = nombre(texte);
+    if (type == Reel)
+        return v;
+    const double r = arrondiPair(v);
+    if (type == Entier16) {
+        if (r < -32768.0 || r > 32767.0)
+            throw ErreurChamp{cite(texte) + QStringLiteral(" ne tient pas dans un entier de 16 bits (-32768 à 32767)")};
+        return static_cast<int16_t>(r);
+    }
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw ErreurChamp{cite(texte) + QStringLiteral(" ne tient pas dans un entier de 32 bits")};
+    return static_cast<int32_t>(r);
+}
+
+ValeurChamp mettreALEchelle(const ValeurChamp& v, double echelle)
+{
+    const int16_t lu = std::get<int16_t>(v);
+    const double r = arrondiPair(lu * echelle);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw ErreurChamp{QStringLiteral("%1 multiplié par l'échelle %2 donne %3, qui ne tient pas dans un entier "
+                                         "de 16 bits").arg(lu).arg(echelle).arg(r)};
+    return static_cast<int16_t>(r);
+}
+
+QString texte(const Fiche& f, int i) { return std::get<QString>(f[static_cast<size_t>(i)]); }
+int16_t e16(const Fiche& f, int i) { return std::get<int16_t>(f[static_cast<size_t>(i)]); }
+
+} // namespace
+
+std::span<const DescriptionChamp> champsFiche(int typeJeu)
+{
+    switch (typeJeu) {
+    case ZelGlobal::JeuRégions: return kRegion;
+    case ZelGlobal::JeuDépartements: return kDepartement;
+    case ZelGlobal::JeuPréfectures: return kPrefecture;
+    case ZelGlobal::JeuSousPréfectures: return kSousPrefecture;
+    case ZelGlobal::JeuRivières: return kRiviere;
+    case ZelGlobal::JeuPuzzle: return kPiece;
+    }
+    erreurIndice(typeJeu, 1, 6);
+}
+
+QString decoderDonnees(QByteArrayView octets)
+{
+    if (octets.startsWith("\xEF\xBB\xBF"))
+        octets = octets.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texte = utf8(octets);
+    if (!utf8.hasError())
+        return texte;
+    return depuisWindows1252(octets);
+}
+
+std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle, const QString& nomFichier)
+{
+    const auto champs = champsFiche(typeJeu);
+    const int capacite = ZelGlobal::Mode(typeJeu).capacite;
+    LecteurChamps lecteur(decoderDonnees(octets));
+    std::vector<Fiche> fiches;
+    while (!lecteur.fin()) {
+        const int k = static_cast<int>(fiches.size()) + 1;
+        if (k > capacite)
+            erreur(QStringLiteral("%1, enregistrement %2 : le fichier en a plus que les %3 qu'il peut contenir")
+                       .arg(nomFichier).arg(k).arg(capacite).toStdString());
+        Fiche f;
+        f.reserve(champs.size());
+        int numero = 0;
+        try {
+            for (const DescriptionChamp& c : champs) {
+                ++numero;
+                f.push_back(convertir(lecteur.champ(), c.type));
+            }
+            // X and Y are scaled once both have been read, X first.
+            numero = 0;
+            for (const DescriptionChamp& c : champs) {
+                ++numero;
+                if (c.coordonnee)
+                    f[static_cast<size_t>(numero - 1)] = mettreALEchelle(f[static_cast<size_t>(numero - 1)], echelle);
+            }
+        } catch (const ErreurChamp& e) {
+            erreur(QStringLiteral("%1, enregistrement %2, champ %3 (%4) : %5")
+                       .arg(nomFichier).arg(k).arg(numero)
+                       .arg(QString::fromUtf8(champs[static_cast<size_t>(numero - 1)].nom), e.quoi)
+                       .toStdString());
+        }
+        fiches.push_back(std::move(f));
+    }
+    return fiches;
+}
+
+void rangerFiches(int typeJeu, const std::vector<Fiche>& fiches)
+{
+    using namespace ZelGlobal;
+    int k = 0;
+    for (const Fiche& f : fiches) {
+        ++k;
+        switch (typeJeu) {
+        case JeuRégions:
+            for (int c = 1; c <= 9; ++c)
+                RegTexte(k, c) = texte(f, c - 1);
+            RegXY(k, 1) = e16(f, 9);
+            RegXY(k, 2) = e16(f, 10);
+            RegCouleur(k) = std::get<int32_t>(f[11]);
+            break;
+        case JeuDépartements:
+            DeptTexte(k, 1) = texte(f, 0);
+            DeptTexte(k, 2) = texte(f, 1);
+            DeptXY(k, 1) = e16(f, 2);
+            DeptXY(k, 2) = e16(f, 3);
+            DeptCouleur(k) = std::get<int32_t>(f[4]);
+            break;
+        case JeuPréfectures:
+            for (int c = 1; c <= 3; ++c)
+                PrefTexte(k, c) = texte(f, c - 1);
+            PrefXY(k, 1) = e16(f, 3);
+            PrefXY(k, 2) = e16(f, 4);
+            break; // AutreNombre serves nothing
+        case JeuSousPréfectures:
+            SPrefTexte(k, 1) = texte(f, 0);
+            SPrefTexte(k, 2) = texte(f, 1);
+            SPrefCompl(k) = texte(f, 2);
+            SPrefXY(k, 1) = e16(f, 3);
+            SPrefXY(k, 2) = e16(f, 4);
+            break;
+        case JeuRivières:
+            RivNom(k) = texte(f, 0);
+            RivXY(k, 1) = e16(f, 1);
+            RivXY(k, 2) = e16(f, 2);
+            break;
+        case JeuPuzzle: // Code serves nothing
+            PuzNom(k) = texte(f, 1);
+            PuzX(k) = e16(f, 2);
+            PuzY(k) = e16(f, 3);
+            PuzCouleur(k) = std::get<double>(f[4]);
+            break;
+        default:
+            erreurIndice(typeJeu, 1, 6);
+        }
+    }
+    NbQuestions(typeJeu) = k;
+}
+
+void ChargerDonnées(const QString& dossier)
+{
+    for (int c = 1; c <= 6; ++c) {
+        const QString nom = QString::fromUtf8(ZelGlobal::Mode(c).fichier);
+        const QString chemin = QDir(dossier).filePath(nom);
+        QFile f(chemin);
+        if (!f.open(QIODevice::ReadOnly))
+            erreur(QStringLiteral("%1 : le fichier ne peut pas être ouvert (%2)")
+                       .arg(QDir::toNativeSeparators(chemin), f.errorString()).toStdString());
+        const QByteArray octets = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            erreur(QStringLiteral("%1 : le fichier ne peut pas être lu (%2)")
+                       .arg(QDir::toNativeSeparators(chemin), f.errorString()).toStdString());
+        f.close();
+        rangerFiches(c, lireFiches(c, octets, ZelGlobal::Échelle, nom));
+    }
+}
+
+} // namespace zel

@@ -1,0 +1,51 @@
+#pragma once
+// The six place data files and their loader.
+//
+// A file is a plain sequence of fields, each ending at a comma, a line break (CR LF, or a lone LF or CR)
+// or the end of the file. Blanks around an unquoted field are dropped; a text in double quotes keeps
+// everything between them, commas and line breaks included. A record is the next fixed number of
+// fields of its file, wherever the lines break; the end of the file is tested only before a record, so
+// a single line break may follow the last field but not an empty line. Numbers are decimal, with a point
+// as the decimal mark, converted to their field's type (a whole-number field rounds a half to even);
+// an empty numeric field, a field that is not a number, or a value outside its type is an error.
+// Texts are UTF-8; a file that is not valid UTF-8 is read as Windows-1252.
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace zel {
+
+enum class TypeChamp { Texte, Entier16, Entier32, Reel };
+
+struct DescriptionChamp {
+    const char* nom;
+    TypeChamp type;
+    bool coordonnee; // an X or a Y, multiplied by Échelle
+};
+
+// The fields of one record of mode typeJeu's file, in file order.
+std::span<const DescriptionChamp> champsFiche(int typeJeu);
+
+using ValeurChamp = std::variant<QString, int16_t, int32_t, double>;
+using Fiche = std::vector<ValeurChamp>;
+
+// The text of a data file: UTF-8 when the bytes are valid UTF-8 (a leading BOM dropped), else Windows-1252.
+QString decoderDonnees(QByteArrayView octets);
+
+// Reads the records of a data file of mode typeJeu from its bytes, X and Y already multiplied by
+// echelle. At most the mode's capacity of records. nomFichier names the file in the messages of the
+// errors, which are thrown as ErreurExecution and give the record, the field's number and name and
+// what is wrong, e.g. « Pref-N.ZMDX, enregistrement 12, champ 5 (Y) : « 4x2 » n'est pas un nombre ».
+std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle, const QString& nomFichier);
+
+// Stores records into rows 1..n of mode typeJeu's place tables and sets NbQuestions(typeJeu) to n.
+void rangerFiches(int typeJeu, const std::vector<Fiche>& fiches);
+
+// Loads the six files of modes 1..6 from the folder, scaling every X and Y by ZelGlobal::Échelle.
+// A file that cannot be opened is an error that gives its full path.
+void ChargerDonnées(const QString& dossier);
+
+} // namespace zel

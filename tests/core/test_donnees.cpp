@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include "shared/donnees.h"
+#include "shared/erreurs.h"
+#include "shared/zelglobal.h"
+
+using namespace zel;
+namespace G = ZelGlobal;
+
+namespace {
+
+class Donnees : public ::testing::Test {
+protected:
+    void SetUp() override { G::Réinitialiser(); G::Échelle = 1.0; }
+    void TearDown() override { G::Réinitialiser(); }
+};
+
+std::vector<Fiche> lire(int mode, const QByteArray& octets, double echelle = 1.0)
+{
+    return lireFiches(mode, octets, echelle, QStringLiteral("F.ZMDX"));
+}
+
+// The message of the error that f throws, or "" when it throws none.
+std::string messageDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ErreurExecution& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// A valid record of each mode, numbered n (n also serves as X and Y).
+QByteArray fiche(int mode, int n)
+{
+    const QByteArray s = QByteArray::number(n);
+    switch (mode) {
+    case 1: return "R" + s + ",a,b,c,d,e,f,g,h," + s + "," + s + ",255\r\n";
+    case 2: return s + ",D" + s + "," + s + "," + s + ",255\r\n";
+    case 3: return s + ",P" + s + ",c," + s + "," + s + ",0\r\n";
+    case 4: return s + ",S" + s + ",c," + s + "," + s + "\r\n";
+    case 5: return "V" + s + "," + s + "," + s + "\r\n";
+    default: return "c,Z" + s + "," + s + "," + s + ",1.5\r\n";
+    }
+}
+
+QByteArray fiches(int mode, int nombre)
+{
+    QByteArray o;
+    for (int n = 1; n <= nombre; ++n)
+        o += fiche(mode, n);
+    return o;
+}
+
+void ecrire(const QString& chemin, const QByteArray& octets)
+{
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
+
+} // namespace
+
+TEST_F(Donnees, WhereLinesBreakDoesNotMatter)
+{
+    const QByteArray base = "01,Ain,100,200,255\r\n02,Aisne,300,400,65280\r\n";
+    const auto attendu = lire(2, base);
+    ASSERT_EQ(attendu.size(), 2u);
+    EXPECT_EQ(attendu[0], (Fiche{QStringLiteral("01"), QStringLiteral("Ain"), int16_t(100), int16_t(200), int32_t(255)}));
+    EXPECT_EQ(std::get<QString>(attendu[1][1]), QStringLiteral("Aisne"));
+
+    const struct { const char* cas; QByteArray octets; } variantes[] = {
+        {"no final line break", "01,Ain,100,200,255\r\n02,Aisne,300,400,65280"},
+        {"lone line feeds", "01,Ain,100,200,255\n02,Aisne,300,400,65280\n"},
+        {"lone carriage returns", "01,Ain,100,200,255\r02,Aisne,300,400,65280\r"},
+        {"a record across lines", "01,Ain,100\r\n200,255\r\n02\r\nAisne,300,400,65280\r\n"},
+        {"two records on one line", "01,Ain,100,200,255,02,Aisne,300,400,65280\r\n"},
+        {"blanks and quotes", " \"01\" ,\t\"Ain\" ,  100 ,200,255 \r\n02,  Aisne  ,300,400,\"65280\""},
+        {"a final comma", "01,Ain,100,200,255\r\n02,Aisne,300,400,65280,"},
+    };
+    for (const auto& v : variantes)
+        EXPECT_EQ(lire(2, v.octets), attendu) << v.cas;
+}
+
+TEST_F(Donnees, QuotedTextsKeepWhatStandsBetweenTheQuotes)
+{
+    const auto f = lire(5, "\"Rhin, Ill\",1,2\r\n\" Seine \r\n(Paris)\",3,4\r\nL'\"Oise\",5,6\r\n,7,8\r\n");
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(std::get<QString>(f[0][0]), QStringLiteral("Rhin, Ill"));
+    EXPECT_EQ(std::get<QString>(f[1][0]), QStringLiteral(" Seine \r\n(Paris)"));
+    EXPECT_EQ(std::get<QString>(f[2][0]), QStringLiteral("L'\"Oise\"")); // a quote inside a field is a letter
+    EXPECT_EQ(std::get<QString>(f[3][0]), QString());                    // an empty text is allowed
+}
+
+TEST_F(Donnees, NumbersAreConvertedToTheirFieldsType)
+{
+    // Puzzle: X and Y 16-bit, Couleur a real number.
+    const auto f = lire(6, "a,b,+12,-3,16777215\r\na,b,7.5,6.5,0.25\r\na,b,1e2,-.5E1,-2.5e-1\r\n");
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0][2], ValeurChamp(int16_t(12)));
+    EXPECT_EQ(f[0][3], ValeurChamp(int16_t(-3)));
+    EXPECT_EQ(std::get<double>(f[0][4]), 16777215.0); // a colour written as a whole number compares equal
+    EXPECT_EQ(f[1][2], ValeurChamp(int16_t(8)));        // a whole-number field rounds a half to even
+    EXPECT_EQ(f[1][3], ValeurChamp(int16_t(6)));
+    EXPECT_EQ(std::get<double>(f[1][4]), 0.25);
+    EXPECT_EQ(f[2][2], ValeurChamp(int16_t(100)));
+    EXPECT_EQ(f[2][3], ValeurChamp(int16_t(-5)));
+    EXPECT_EQ(std::get<double>(f[2][4]), -0.25);
+    // The limits of the 16- and 32-bit fields are in range.
+    const auto g = lire(2, "01,Ain,-32768,32767,2147483647\r\n02,Aisne,0,0,-2147483648");
+    EXPECT_EQ(g[0][2], ValeurChamp(int16_t(-32768)));
+    EXPECT_EQ(g[0][4], ValeurChamp(int32_t(2147483647)));
+    EXPECT_EQ(g[1][4], ValeurChamp(int32_t(-2147483648)));
+}
+
+TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
+{
+    EXPECT_EQ(messageDe([] { lireFiches(3, "01,Bourg,x,1,2,0\n02,Laon,x,3,4x2,0\n", 1.0, "Pref-N.ZMDX"); }),
+              "Pref-N.ZMDX, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
+
+    const struct { int mode; QByteArray octets; const char* attendu; } cas[] = {
+        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,Ain,100,200,255\r\n ", "F.ZMDX, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,Ain,100", "enregistrement 1, champ 4 (Y) : fin du fichier au milieu de l'enregistrement"},
+        {2, "01,Ain,100,200,", "enregistrement 1, champ 5 (Couleur) : fin du fichier"},
+        {2, "01,Ain,,200,255", "enregistrement 1, champ 3 (X) : le champ est vide, un nombre est attendu"},
+        {2, "01,Ain, ,200,255", "champ 3 (X) : le champ est vide"},
+        {2, "01,Ain,32768,200,255", "champ 3 (X) : « 32768 » ne tient pas dans un entier de 16 bits"},
+        {2, "01,Ain,1,32767.5,255", "champ 4 (Y) : « 32767.5 » ne tient pas dans un entier de 16 bits"},
+        {2, "01,Ain,1,2,2147483648", "champ 5 (Couleur) : « 2147483648 » ne tient pas dans un entier de 32 bits"},
+        {3, "01,Bourg,x,1,2,40000", "champ 6 (AutreNombre) : « 40000 » ne tient pas"},
+        {3, "01,Bourg,x,1,2,A", "champ 6 (AutreNombre) : « A » n'est pas un nombre"},
+        {6, "a,b,1,2,1e999", "champ 5 (Couleur) : « 1e999 » n'est pas un nombre"},
+        {5, "\"Rhin,1,2\r\n", "enregistrement 1, champ 1 (Libellé) : guillemets ouverts et jamais fermés"},
+        {5, "\"Rhin\"x,1,2\r\n", "champ 1 (Libellé) : « Rhin » est suivi d'autre chose"},
+        {1, "a,b,c,d,e,f,g,h,i,1,2,3\r\na,b\r\n", "enregistrement 2, champ 3 (AutresTextes(2)) : fin du fichier"},
+    };
+    for (const auto& c : cas)
+        EXPECT_NE(messageDe([&] { lire(c.mode, c.octets); }).find(c.attendu), std::string::npos)
+            << c.octets.toStdString() << " -> " << messageDe([&] { lire(c.mode, c.octets); });
+
+    for (const char* faux : {"4x2", "--1", "+", ".", "1e", "1e+", "0x10", "nan", "inf", "1.2.3", "١٢"})
+        EXPECT_NE(messageDe([&] { lire(5, QByteArray("V,") + faux + ",1"); }).find("n'est pas un nombre"),
+                  std::string::npos) << faux;
+}
+
+TEST_F(Donnees, CapacityIsCheckedAsTheNextRecordBegins)
+{
+    for (int mode = 1; mode <= 6; ++mode) {
+        const int capacite = G::Mode(mode).capacite;
+        EXPECT_EQ(lire(mode, fiches(mode, capacite)).size(), size_t(capacite)) << mode;
+        // Even a blank line is a record that begins.
+        const std::string attendu = "F.ZMDX, enregistrement " + std::to_string(capacite + 1) + " : le fichier en a plus que les "
+                                    + std::to_string(capacite);
+        EXPECT_EQ(messageDe([&] { lire(mode, fiches(mode, capacite) + "\r\n"); }).rfind(attendu, 0), 0u) << mode;
+        EXPECT_EQ(messageDe([&] { lire(mode, fiches(mode, capacite + 1)); }).rfind(attendu, 0), 0u) << mode;
+    }
+}
+
+TEST_F(Donnees, CoordinatesAreScaledHalvesToEven)
+{
+    const struct { int lu; double echelle; int attendu; } cas[] = {
+        {10, 0.75, 8}, {6, 0.75, 4}, {0, 0.75, 0}, {2, 0.75, 2}, {-10, 0.75, -8}, {-6, 0.75, -4},
+        {-2, 1.25, -2}, {11394, 1.0, 11394}, {16383, 2.0, 32766}, {-16384, 2.0, -32768},
+    };
+    for (const auto& c : cas) {
+        const QByteArray n = QByteArray::number(c.lu);
+        const auto f = lire(5, "V," + n + "," + n, c.echelle);
+        EXPECT_EQ(f[0][1], ValeurChamp(int16_t(c.attendu))) << c.lu << " x " << c.echelle;
+        EXPECT_EQ(f[0][2], ValeurChamp(int16_t(c.attendu))) << c.lu << " x " << c.echelle;
+    }
+    // Out of range once scaled: X is scaled first, but only after Y has been read.
+    EXPECT_NE(messageDe([] { lire(5, "V,20000,1", 2.0); })
+                  .find("enregistrement 1, champ 2 (X) : 20000 multiplié par l'échelle 2 donne 40000"),
+              std::string::npos);
+    EXPECT_NE(messageDe([] { lire(5, "V,1,-16385", 2.0); }).find("champ 3 (Y)"), std::string::npos);
+    EXPECT_NE(messageDe([] { lire(5, "V,20000,4x2", 2.0); }).find("champ 3 (Y) : « 4x2 »"), std::string::npos);
+}
+
+TEST_F(Donnees, TextsAreUtf8OrElseWindows1252)
+{
+    const QString ardeche = QStringLiteral("Ardèche");
+    const struct { const char* cas; QByteArray octets; QString attendu; } cas[] = {
+        {"UTF-8", "07,Ard\xC3\xA8" "che,1,2,3", ardeche},
+        {"UTF-8 with a BOM", "\xEF\xBB\xBF" "07,Ard\xC3\xA8" "che,1,2,3", ardeche},
+        {"Windows-1252", "07,Ard\xE8" "che,1,2,3", ardeche},
+        {"Windows-1252, the euro and the oe", "07,\x80\x9C,1,2,3", QStringLiteral("€œ")},
+        {"cut UTF-8 sequence at the end", "07,Ain,1,2,3\r\n08,Ard\xC3", QString()},
+    };
+    for (const auto& c : cas) {
+        if (c.attendu.isEmpty()) {
+            // The whole file falls back to Windows-1252, so the record reads "ArdÃ" and is cut short.
+            EXPECT_NE(messageDe([&] { lire(2, c.octets); }).find("enregistrement 2, champ 3"), std::string::npos);
+            EXPECT_EQ(decoderDonnees(c.octets).right(4), QStringLiteral("ArdÃ"));
+            continue;
+        }
+        const auto f = lire(2, c.octets);
+        ASSERT_EQ(f.size(), 1u) << c.cas;
+        EXPECT_EQ(std::get<QString>(f[0][0]), QStringLiteral("07")) << c.cas;
+        EXPECT_EQ(std::get<QString>(f[0][1]), c.attendu) << c.cas;
+    }
+}
+
+TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QByteArray contenus[] = {
+        "Bretagne,t2,t3,t4,t5,t6,t7,t8,t9,10,6,16711680\r\nCorse,,,,,,,,,-10,-6,255\r\n",
+        "01,Ain,10,6,33023\r\n",
+        "01,Bourg-en-Bresse,\"(Ain)\",10,6,-32768\r\n",
+        "",
+        "Loire,10,6\r\nSeine,0,0\r\nRhône,2,1",
+        "X99,Ain,10,6,5.5\r\n",
+    };
+    for (int c = 1; c <= 6; ++c)
+        ecrire(QDir(dossier.path()).filePath(QString::fromUtf8(G::Mode(c).fichier)), contenus[c - 1]);
+    G::Échelle = 0.75;
+    ChargerDonnées(dossier.path());
+
+    const int nombres[] = {2, 1, 1, 0, 3, 1};
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(int(G::NbQuestions(c)), nombres[c - 1]) << c;
+    EXPECT_EQ(int(G::NbQuestions(0)), 0);
+    EXPECT_EQ(int(G::NbQuestions(7)), 0);
+
+    EXPECT_EQ(G::RegTexte(1, 1), QStringLiteral("Bretagne"));
+    EXPECT_EQ(G::RegTexte(1, 9), QStringLiteral("t9"));
+    EXPECT_EQ(int(G::RegXY(1, 1)), 8);
+    EXPECT_EQ(int(G::RegXY(1, 2)), 4);
+    EXPECT_EQ(G::RegCouleur(1), 16711680);
+    EXPECT_EQ(G::RegTexte(2, 1), QStringLiteral("Corse"));
+    EXPECT_EQ(int(G::RegXY(2, 1)), -8);
+    EXPECT_EQ(int(G::RegXY(2, 2)), -4);
+
+    EXPECT_EQ(G::DeptTexte(1, 1), QStringLiteral("01"));
+    EXPECT_EQ(G::DeptTexte(1, 2), QStringLiteral("Ain"));
+    EXPECT_EQ(int(G::DeptXY(1, 1)), 8);
+    EXPECT_EQ(int(G::DeptXY(1, 2)), 4);
+    EXPECT_EQ(G::DeptCouleur(1), 33023);
+
+    EXPECT_EQ(G::PrefTexte(1, 2), QStringLiteral("Bourg-en-Bresse"));
+    EXPECT_EQ(G::PrefTexte(1, 3), QStringLiteral("(Ain)"));
+    EXPECT_EQ(int(G::PrefXY(1, 1)), 8);
+    EXPECT_EQ(int(G::PrefXY(1, 2)), 4);
+
+    EXPECT_EQ(G::RivNom(3), QStringLiteral("Rhône"));
+    EXPECT_EQ(int(G::RivXY(1, 1)), 8);
+    EXPECT_EQ(int(G::RivXY(3, 1)), 2);
+    EXPECT_EQ(int(G::RivXY(3, 2)), 1);
+
+    EXPECT_EQ(G::PuzNom(1), QStringLiteral("Ain"));
+    EXPECT_EQ(int(G::PuzX(1)), 8);
+    EXPECT_EQ(int(G::PuzY(1)), 4);
+    EXPECT_EQ(G::PuzCouleur(1), 5.5); // not scaled
+
+    // Row 0, column 0 and the rows above the count stay empty.
+    EXPECT_TRUE(G::RegTexte(0, 1).isEmpty());
+    EXPECT_TRUE(G::RegTexte(1, 0).isEmpty());
+    EXPECT_TRUE(G::DeptTexte(2, 2).isEmpty());
+    EXPECT_TRUE(G::SPrefTexte(1, 1).isEmpty());
+}
+
+TEST_F(Donnees, AMissingFileIsNamedWithItsFullPath)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    for (int c = 1; c <= 6; ++c)
+        if (c != 3)
+            ecrire(QDir(dossier.path()).filePath(QString::fromUtf8(G::Mode(c).fichier)), fiches(c, 2));
+    const std::string attendu =
+        QDir::toNativeSeparators(QDir(dossier.path()).filePath("Pref-N.ZMDX")).toStdString() + " : le fichier ne peut pas être ouvert";
+    EXPECT_EQ(messageDe([&] { ChargerDonnées(dossier.path()); }).rfind(attendu, 0), 0u);
+    // The files before it were loaded, in mode order.
+    EXPECT_EQ(int(G::NbQuestions(2)), 2);
+    EXPECT_EQ(int(G::NbQuestions(4)), 0);
+
+    // A broken file is named by its name alone, with the record and the field.
+    ecrire(QDir(dossier.path()).filePath("Pref-N.ZMDX"), "01,Bourg,x,1,2,0\r\n01,Laon,x,1,4x2,0\r\n");
+    EXPECT_EQ(messageDe([&] { ChargerDonnées(dossier.path()); }),
+              "Pref-N.ZMDX, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
+}
