@@ -27,6 +27,8 @@ public:
     virtual float twipsParPixelY() const = 0;
     // The taskbar's rectangle in screen pixels; leaves it untouched when there is no taskbar.
     virtual void rectangleBarreTâches(RectanglePixels& r) const = 0;
+    // The part of the screen that windows may use (the screen less its taskbars), in pixels.
+    virtual RectanglePixels zoneLibre() const = 0;
 };
 
 // The desktop that MesurerBarreTâches asks; set once by the program before the start-up.

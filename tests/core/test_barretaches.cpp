@@ -15,6 +15,7 @@ struct BureauDeTest : BureauPlateforme {
     float twipsParPixelX() const override { return tpp; }
     float twipsParPixelY() const override { return tpp; }
     void rectangleBarreTâches(RectanglePixels& r) const override { if (barre) r = rect; }
+    RectanglePixels zoneLibre() const override { return {0, 0, int32_t(largeurPx), int32_t(hauteurPx)}; }
 };
 } // namespace
 

@@ -1,0 +1,101 @@
+#pragma once
+// A drawing surface with a persistent image: what is drawn on it stays until it is cleared or a new
+// picture is set, and the colour of any pixel can be read back exactly. Coordinates are twips of the
+// drawing area inside the border.
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include "toolkit/vectorpicture.h"
+
+namespace tk {
+
+// What a box can show: a vector picture, drawn to fill the box, or a raster image, stretched without
+// smoothing. Either way every colour reaches the screen unchanged.
+class Picture {
+public:
+    Picture() = default;
+    Picture(const VectorPicture& v);
+    Picture(const QImage& i) : image_(i) {}
+    // A vector picture read from a file (or resource) the first time it is drawn, so that holders
+    // that are never shown cost nothing at start-up. A file that cannot be read is a run-time error.
+    static Picture fichier(const QString& chemin);
+
+    bool isNull() const { return !source_ && image_.isNull(); }
+    bool estVectoriel() const { return static_cast<bool>(source_); }
+    const VectorPicture& vecteur() const;
+    const QImage& raster() const { return image_; }
+    // The picture at the given size in logical pixels, with that device pixel ratio.
+    QImage rendu(const QSize& pixelsLogiques, qreal ratio) const;
+
+private:
+    struct Source;
+    std::shared_ptr<Source> source_;
+    QImage image_;
+};
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // A fixed single border with a sunken 3-D look, 2 pixels wide; without it the area is the whole box.
+    void setBordure(bool avec);
+    bool bordure() const { return bordure_ > 0; }
+
+    // The drawing area in twips.
+    double largeurInterieure() const;
+    double hauteurInterieure() const;
+
+    void setPicture(const Picture& p);
+    const Picture& picture() const { return picture_; }
+    // The persistent image, everything drawn included, as a picture for another box.
+    Picture image();
+
+    // Colour (0x00BBGGRR) of the persistent image at (x, y); -1 outside the drawing area.
+    int32_t Point(double x, double y);
+
+    void Line(double x1, double y1, double x2, double y2, uint32_t couleur);
+    // A box filled with its colour, from (x1, y1), or from the current point, to (x2, y2).
+    void Box(double x1, double y1, double x2, double y2, uint32_t couleur);
+    void BoxDepuisPointCourant(double x2, double y2, uint32_t couleur);
+    // Outline in the colour at the line width; inside filled with FillColor when FillStyle is solid.
+    void Circle(double x, double y, double rayon, uint32_t couleur);
+    void Cls();
+    void Refresh();
+
+    // Whether presses are reported. Unlike a disabled widget, the box and what lies on it keep their look.
+    void setActif(bool actif) { actif_ = actif; }
+    bool actif() const { return actif_; }
+
+    int DrawWidth = 1;        // pixels
+    uint32_t FillColor = 0;
+    bool FillStyleSolid = false;
+    QPointF pointCourant() const { return courant_; }
+
+signals:
+    // Bouton: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; x, y in twips.
+    void pression(int bouton, int shift, double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    QRect zone() const;
+    QImage& surface();
+    void dessiner(const std::function<void(QPainter&)>& f);
+    QPointF versPixels(double x, double y) const;
+
+    int bordure_ = 0;
+    bool actif_ = true;
+    Picture picture_;
+    QImage image_;
+    bool imageAJour_ = false;
+    QPointF courant_;
+};
+
+} // namespace tk

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QRadioButton>
+#include <cmath>
+#include <memory>
+#include "mainwindow/selcarte.h"
+#include "shared/zelglobal.h"
+#include "toolkit/bureauqt.h"
+#include "toolkit/twips.h"
+
+using namespace ZelGlobal;
+
+namespace {
+
+// A screen of the given size at 15 twips per pixel, with an optional taskbar rectangle.
+struct BureauFictif : zel::BureauPlateforme {
+    int largeurPx, hauteurPx;
+    zel::RectanglePixels barre;
+    bool avecBarre;
+    zel::RectanglePixels libre;
+    BureauFictif(int l, int h, zel::RectanglePixels b, bool avec, zel::RectanglePixels z)
+        : largeurPx(l), hauteurPx(h), barre(b), avecBarre(avec), libre(z) {}
+    float largeurEcranTwips() const override { return largeurPx * 15.0f; }
+    float hauteurEcranTwips() const override { return hauteurPx * 15.0f; }
+    float twipsParPixelX() const override { return 15.0f; }
+    float twipsParPixelY() const override { return 15.0f; }
+    void rectangleBarreTâches(zel::RectanglePixels& r) const override { if (avecBarre) r = barre; }
+    zel::RectanglePixels zoneLibre() const override { return libre; }
+};
+
+std::unique_ptr<SelCarte> demarrer(std::shared_ptr<zel::BureauPlateforme> bureau)
+{
+    Réinitialiser();
+    zel::installerBureau(std::move(bureau));
+    auto f = std::make_unique<SelCarte>();
+    f->Form_Load();
+    zel::installerBureau(std::make_shared<tk::BureauQt>());
+    return f;
+}
+
+std::shared_ptr<BureauFictif> ecranAvecBarreEnBas(int l, int h)
+{
+    return std::make_shared<BureauFictif>(l, h, zel::RectanglePixels{0, h - 40, l, h}, true,
+                                          zel::RectanglePixels{0, 0, l, h - 40});
+}
+
+} // namespace
+
+TEST(Demarrage, FullHdScreenWithTaskbarAtTheBottom)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
+    // The scale comes from the map's inner height as designed: 803 pixels.
+    EXPECT_DOUBLE_EQ(Échelle, 1040 * 15.0 / (803 * 15 + 60));
+    EXPECT_DOUBLE_EQ(RapportCarte, 1.054978552);
+    EXPECT_EQ(HautBarreTâches, QStringLiteral("1040"));
+
+    // The window reaches from the top of the screen to the taskbar.
+    EXPECT_EQ(f->y(), 0);
+    EXPECT_EQ(f->height(), 1040);
+    // The map fills its height less 30 twips, at the ratio, at the right.
+    EXPECT_EQ(f->Carte->height(), 1038);
+    EXPECT_NEAR(f->Carte->width(), 1038 / 1.054978552, 0.5);
+    EXPECT_DOUBLE_EQ(tk::gauche(f->Carte), 4725 - 120);
+    EXPECT_DOUBLE_EQ(tk::haut(f->Carte), 30);
+    EXPECT_EQ(f->width(), f->Carte->width() + 315);
+    // Centred across the screen.
+    EXPECT_LE(std::abs(2 * f->x() + f->width() - 1920), 1);
+    EXPECT_EQ(TwipsX, 15);
+    EXPECT_EQ(TwipsY, 15);
+}
+
+TEST(Demarrage, AScreenNarrowerThanTheWindowOverhangsBothSidesEqually)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1024, 1280));
+    EXPECT_GT(f->width(), 1024);
+    EXPECT_LT(f->x(), 0);
+    EXPECT_LE(std::abs((f->x() + f->width() - 1024) - (-f->x())), 1);
+    EXPECT_EQ(f->height(), 1240);
+    EXPECT_DOUBLE_EQ(tk::gauche(f->Carte), 4605);
+}
+
+TEST(Demarrage, WithoutATaskbarAtTheBottomTheWindowFillsTheAvailableArea)
+{
+    const struct { bool avec; zel::RectanglePixels barre, libre; int haut, hauteur; } cas[] = {
+        {false, {}, {0, 0, 1920, 1080}, 0, 1080},                  // no taskbar at all
+        {true, {0, 0, 1920, 40}, {0, 40, 1920, 1080}, 40, 1040},    // along the top
+        {true, {0, 0, 60, 1080}, {60, 0, 1920, 1080}, 0, 1080},     // along the left side
+    };
+    for (const auto& c : cas) {
+        auto f = demarrer(std::make_shared<BureauFictif>(1920, 1080, c.barre, c.avec, c.libre));
+        EXPECT_EQ(f->y(), c.haut);
+        EXPECT_EQ(f->height(), c.hauteur);
+        EXPECT_GT(Échelle, 0);
+        EXPECT_EQ(f->Carte->height(), c.hauteur - 2);
+    }
+}
+
+TEST(Demarrage, LeftColumnKeepsItsDesignAndTheWindowStartsInTheChoiceState)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
+    EXPECT_EQ(f->Commencer->geometry(), QRect(162, 402, 113, 25));
+    EXPECT_EQ(f->Suivant->geometry(), f->Commencer->geometry());
+    EXPECT_EQ(f->ChoixJeu->geometry(), QRect(4, 272, 137, 159));
+    EXPECT_EQ(f->Apprendre->geometry(), QRect(2, 568, 299, 25));
+    EXPECT_TRUE(f->Choix(1)->isChecked());
+    EXPECT_EQ(int(ModeJeu), 1);
+    EXPECT_EQ(int(NumCarte), 1);
+    EXPECT_FALSE(Occupé);
+    EXPECT_TRUE(f->NumDept->isHidden());
+    EXPECT_TRUE(f->ChoixJeu->isEnabled());
+    EXPECT_FALSE(f->Commencer->isHidden());
+    EXPECT_TRUE(f->Suivant->isHidden());
+    EXPECT_FALSE(f->Carte->actif());
+    EXPECT_EQ(RetourLigne, QStringLiteral("\r\n"));
+}
+
+TEST(Demarrage, ControlsOnTheMapAreScaledAndHidden)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
+    for (int i = 1; i <= 97; ++i) {
+        EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
+        EXPECT_FALSE(f->Depts(i)->isEnabled()) << i;
+        EXPECT_NEAR(f->Depts(i)->width(), 121 * Échelle, 1) << i;
+        ASSERT_NE(f->NomLieu(i), nullptr);
+        EXPECT_TRUE(f->NomLieu(i)->isHidden());
+        EXPECT_EQ(f->NomLieu(i)->caption(), QStringLiteral(" Nom du Lieu "));
+    }
+    EXPECT_EQ(f->Depts(0)->geometry(), QRect(628, 2, 129, 129));
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_EQ(f->Cartes(i)->size(), f->Carte->size()) << i;
+    EXPECT_EQ(f->Cartes(7)->size(), QSize(133, 133));
+    EXPECT_EQ(int(OrdrePuzzle(0)), 0);
+    for (int i = 1; i <= 100; ++i)
+        EXPECT_EQ(int(OrdrePuzzle(i)), i);
+    // The colour ramp is filled and the place data files are loaded.
+    EXPECT_EQ(PalRouge(0), 255);
+    EXPECT_EQ(PalBleu(0), 255);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_GT(int(NbQuestions(c)), 0) << c;
+}
+
+TEST(Demarrage, ThePlainMapShowsAndTheBackupRoundTrips)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
+    tk::PictureBox* carte = f->Carte;
+    const int32_t avant = carte->Point(300, 300);
+    EXPECT_NE(avant, -1);
+    f->SauveCarte();
+    carte->DrawWidth = 2;
+    carte->FillStyleSolid = true;
+    carte->FillColor = 0x000000FF;
+    carte->Line(300, 300, 6000, 6000, 0x000000FF);
+    carte->Circle(6000, 6000, 150, 0x00000000);
+    EXPECT_EQ(carte->Point(300, 300), 0x000000FF);
+    f->RechargeCarte();
+    EXPECT_EQ(carte->Point(300, 300), avant);
+    EXPECT_EQ(carte->Point(6000, 6000), f->Cartes(0)->Point(6000, 6000));
+}
