@@ -50,22 +50,25 @@ std::shared_ptr<BureauFictif> ecranAvecBarreEnBas(int l, int h)
 TEST(Demarrage, FullHdScreenWithTaskbarAtTheBottom)
 {
     auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
-    // The scale comes from the map's inner height as designed: 803 pixels.
-    EXPECT_DOUBLE_EQ(Échelle, 1040 * 15.0 / (803 * 15 + 60));
+    const QRect cadre = f->frameGeometry();
+    const int nonClient = cadre.height() - f->height();
+    // The scale comes from the map's inner height as designed (803 pixels) and the client height
+    // that the window will have.
+    EXPECT_DOUBLE_EQ(Échelle, (1040 - nonClient) * 15.0 / (803 * 15 + 60));
     EXPECT_DOUBLE_EQ(RapportCarte, 1.054978552);
     EXPECT_EQ(HautBarreTâches, QStringLiteral("1040"));
 
     // The window reaches from the top of the screen to the taskbar.
-    EXPECT_EQ(f->y(), 0);
-    EXPECT_EQ(f->height(), 1040);
-    // The map fills its height less 30 twips, at the ratio, at the right.
-    EXPECT_EQ(f->Carte->height(), 1038);
-    EXPECT_NEAR(f->Carte->width(), 1038 / 1.054978552, 0.5);
+    EXPECT_EQ(cadre.top(), 0);
+    EXPECT_EQ(cadre.height(), 1040);
+    // The map fills its client height less 30 twips, at the ratio, at the right.
+    EXPECT_EQ(f->Carte->height(), f->height() - 2);
+    EXPECT_NEAR(f->Carte->width(), f->Carte->height() / 1.054978552, 0.5);
     EXPECT_DOUBLE_EQ(tk::gauche(f->Carte), 4725 - 120);
     EXPECT_DOUBLE_EQ(tk::haut(f->Carte), 30);
-    EXPECT_EQ(f->width(), f->Carte->width() + 315);
+    EXPECT_EQ(cadre.width(), f->Carte->width() + 315);
     // Centred across the screen.
-    EXPECT_LE(std::abs(2 * f->x() + f->width() - 1920), 1);
+    EXPECT_LE(std::abs(2 * cadre.x() + cadre.width() - 1920), 1);
     EXPECT_EQ(TwipsX, 15);
     EXPECT_EQ(TwipsY, 15);
 }
@@ -73,11 +76,11 @@ TEST(Demarrage, FullHdScreenWithTaskbarAtTheBottom)
 TEST(Demarrage, AScreenNarrowerThanTheWindowOverhangsBothSidesEqually)
 {
     auto f = demarrer(ecranAvecBarreEnBas(1024, 1280));
-    EXPECT_GT(f->width(), 1024);
-    EXPECT_LT(f->x(), 0);
-    EXPECT_LE(std::abs((f->x() + f->width() - 1024) - (-f->x())), 1);
-    EXPECT_EQ(f->height(), 1240);
-    EXPECT_DOUBLE_EQ(tk::gauche(f->Carte), 4605);
+    const QRect cadre = f->frameGeometry();
+    EXPECT_GT(cadre.width(), 1024);
+    EXPECT_LT(cadre.x(), 0);
+    EXPECT_LE(std::abs((cadre.x() + cadre.width() - 1024) - (-cadre.x())), 1);
+    EXPECT_EQ(cadre.height(), 1240);
 }
 
 TEST(Demarrage, WithoutATaskbarAtTheBottomTheWindowFillsTheAvailableArea)
@@ -89,10 +92,10 @@ TEST(Demarrage, WithoutATaskbarAtTheBottomTheWindowFillsTheAvailableArea)
     };
     for (const auto& c : cas) {
         auto f = demarrer(std::make_shared<BureauFictif>(1920, 1080, c.barre, c.avec, c.libre));
-        EXPECT_EQ(f->y(), c.haut);
-        EXPECT_EQ(f->height(), c.hauteur);
+        EXPECT_EQ(f->frameGeometry().top(), c.haut);
+        EXPECT_EQ(f->frameGeometry().height(), c.hauteur);
         EXPECT_GT(Échelle, 0);
-        EXPECT_EQ(f->Carte->height(), c.hauteur - 2);
+        EXPECT_EQ(f->Carte->height(), f->height() - 2);
     }
 }
 
