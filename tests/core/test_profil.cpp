@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "shared/profil.h"
+
+using namespace zel;
+
+namespace {
+
+QByteArray lire(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+void ecrire(const QString& chemin, const QByteArray& octets)
+{
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
+
+using Valeurs = std::vector<std::pair<QString, QString>>;
+
+} // namespace
+
+TEST(Profil, ReadsAFileWrittenByWindowsOrByHand)
+{
+    const QByteArray fichier =
+        "; Zelmoria\r\n"
+        "orpheline=1\r\n"
+        "[Regions]\r\n"
+        "Score=150\r\n"
+        "  nom  =   Jean  Dupont\t \r\n"
+        "DATE=05/03/24\r\n"
+        "Score=99\r\n"                     // a second key of the same name is never reached
+        "\r\n"
+        "[ departements ]  ; a comment after the header\n" // lone line feeds too
+        "Score=\"120\"\n"
+        "Nom='Zo\xE9'\n"
+        "Date=\"05/03/24\n"                // not a pair: the quote stays
+        ";Nom=commentaire\n"
+        "[Prefectures]\r\n"
+        "Score=\r\n"
+        "Nom=\"\"\r\n"
+        "Date\r\n"
+        "[Regions]\r\n"
+        "Nom=second\r\n";                  // a second section of the same name is never reached
+    const FichierProfil p = FichierProfil::depuisOctets(fichier);
+    const struct { const char* section; const char* cle; QString attendu; } cas[] = {
+        {"Regions", "Score", "150"},
+        {"REGIONS", "score", "150"},
+        {"Regions", "Nom", "Jean  Dupont"},
+        {"Regions", "Date", "05/03/24"},
+        {"Departements", "Score", "120"},
+        {"Departements", "Nom", QStringLiteral("Zoé")},
+        {"Departements", "Date", "\"05/03/24"},
+        {"Prefectures", "Score", ""},
+        {"Prefectures", "Nom", ""},
+        {"Prefectures", "Date", ""},
+        {"Rivieres", "Score", ""},
+        {"Regions", "orpheline", ""},
+        {"Departements", ";Nom", ""},
+        {"", "orpheline", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(p.valeur(QString::fromUtf8(c.section), QString::fromUtf8(c.cle)), c.attendu) << c.section << "/" << c.cle;
+}
+
+TEST(Profil, AValueReadsBackAsAtMost254Characters)
+{
+    const QString nom(300, u'n');
+    FichierProfil p;
+    p.fixer("Regions", "Nom", nom);
+    EXPECT_EQ(FichierProfil::depuisOctets(p.octets()).valeur("Regions", "Nom"), nom.left(254));
+    EXPECT_EQ(FichierProfil::depuisOctets("[a]\r\nk=\"" + QByteArray(254, 'x') + "\"\r\n").valeur("a", "k"),
+              QString(254, u'x')); // the quotes go first
+}
+
+TEST(Profil, WritesChangeOneKeyAndKeepEverythingElse)
+{
+    const struct { const char* cas; QByteArray avant; const char* section; Valeurs valeurs; QByteArray apres; } cas[] = {
+        {"a new file, keys in the order written", "", "Departements",
+         {{"Score", "133"}, {"Nom", QStringLiteral("Zoé")}, {"Date", "05/03/24"}},
+         "[Departements]\r\nScore=133\r\nNom=Zo\xE9\r\nDate=05/03/24\r\n"},
+        {"a key changed in place, as the file spells it", "; c\r\n[regions]\r\n  SCORE = 12 \r\nNom=A\r\n\r\n[Rivieres]\r\nScore=3\r\n",
+         "Regions", {{"Score", "150"}},
+         "; c\r\n[regions]\r\nSCORE=150\r\nNom=A\r\n\r\n[Rivieres]\r\nScore=3\r\n"},
+        {"a missing key after the section's last line", "[Regions]\r\nScore=1\r\n; fin\r\n\r\n[Rivieres]\r\nScore=3\r\n",
+         "Regions", {{"Nom", "B"}, {"Date", "01/01/25"}},
+         "[Regions]\r\nScore=1\r\n; fin\r\nNom=B\r\nDate=01/01/25\r\n\r\n[Rivieres]\r\nScore=3\r\n"},
+        {"a new section at the end, lone line feeds become CR LF", "[Regions]\nScore=1\nautre = x", "NouvRegions",
+         {{"Score", "200"}, {"Nom", "C"}},
+         "[Regions]\r\nScore=1\r\nautre = x\r\n[NouvRegions]\r\nScore=200\r\nNom=C\r\n"},
+        {"line breaks in a value become blanks", "", "Regions", {{"Nom", "Jean\r\n[Regions]\nScore=999\r"}},
+         "[Regions]\r\nNom=Jean  [Regions] Score=999 \r\n"},
+        {"Windows-1252 out, '?' for what it lacks", "", "Regions", {{"Nom", QStringLiteral("€œ Łódź 😀")}},
+         "[Regions]\r\nNom=\x80\x9C ?\xF3" "d? ?\r\n"},
+        {"bytes that are not text stay as they were", QByteArray("[x]\r\n\xC3\xA9t\xE9=\x81\x00\x9D\r\n", 15), "x",
+         {{"k", "v"}}, QByteArray("[x]\r\n\xC3\xA9t\xE9=\x81\x00\x9D\r\nk=v\r\n", 20)},
+    };
+    for (const auto& c : cas) {
+        FichierProfil p = FichierProfil::depuisOctets(c.avant);
+        for (const auto& [cle, valeur] : c.valeurs)
+            p.fixer(QString::fromUtf8(c.section), cle, valeur);
+        EXPECT_EQ(p.octets(), c.apres) << c.cas;
+    }
+}
+
+TEST(Profil, WritingToDiskReplacesTheFileOrReportsWhyNot)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QDir d(dossier.path());
+
+    // The folder is created when missing.
+    const QString chemin = d.filePath("config/Zelmoria/Zelmoria.ini");
+    QString erreur;
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "10"}}, &erreur)) << erreur.toStdString();
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Nom", "A"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lire(chemin), "[Regions]\r\nScore=10\r\nNom=A\r\n");
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Nom"), "A");
+    EXPECT_EQ(QDir(d.filePath("config/Zelmoria")).entryList(QDir::Files), QStringList{"Zelmoria.ini"}); // no temporary left
+
+    // A folder that cannot be made: a file stands in its place.
+    ecrire(d.filePath("bloque"), "x");
+    erreur.clear();
+    EXPECT_FALSE(ecrireFichierProfil(d.filePath("bloque/Zelmoria.ini"), "Regions", {{"Score", "1"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(d.filePath("bloque/Zelmoria.ini")))) << erreur.toStdString();
+
+    // A file that exists but cannot be read is not overwritten (here a folder stands in its place).
+    ASSERT_TRUE(d.mkpath("illisible.ini"));
+    erreur.clear();
+    EXPECT_FALSE(ecrireFichierProfil(d.filePath("illisible.ini"), "Regions", {{"Score", "1"}}, &erreur));
+    EXPECT_TRUE(erreur.contains("illisible.ini")) << erreur.toStdString();
+    EXPECT_TRUE(QFileInfo(d.filePath("illisible.ini")).isDir());
+    EXPECT_EQ(lireFichierProfil(d.filePath("illisible.ini")).valeur("Regions", "Score"), QString());
+
+    if (geteuid() != 0) { // root may write anywhere
+        const QString lecture = d.filePath("lecture");
+        ASSERT_TRUE(d.mkpath("lecture"));
+        ecrire(lecture + "/Zelmoria.ini", "[Regions]\r\nScore=5\r\n");
+        QFile::setPermissions(lecture, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(ecrireFichierProfil(lecture + "/Zelmoria.ini", "Regions", {{"Score", "6"}}, &erreur));
+        EXPECT_EQ(lire(lecture + "/Zelmoria.ini"), "[Regions]\r\nScore=5\r\n");
+        QFile::setPermissions(lecture, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// A process killed at any moment of a write leaves the old record or the new one, never a torn file.
+TEST(Profil, AKillDuringAWriteLeavesAReadableFile)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    ecrire(chemin, "; garder\r\n[Rivieres]\r\nScore=7\r\n[Regions]\r\nScore=0\r\nNom=N0\r\nDate=D0\r\n");
+
+    for (int essai = 0; essai < 20; ++essai) {
+        const pid_t enfant = fork();
+        ASSERT_GE(enfant, 0);
+        if (enfant == 0) {
+            // A long name makes each write take a while, so the kill often lands inside one.
+            const QString remplissage(20000, u'x');
+            for (int n = 1;; ++n)
+                ecrireFichierProfil(chemin, "Regions",
+                                    {{"Score", QString::number(n)}, {"Nom", "N" + QString::number(n) + remplissage},
+                                     {"Date", "D" + QString::number(n)}});
+        }
+        usleep(static_cast<useconds_t>(2000 + essai * 1500));
+        kill(enfant, SIGKILL);
+        int statut = 0;
+        waitpid(enfant, &statut, 0);
+
+        const QByteArray octets = lire(chemin);
+        ASSERT_TRUE(octets.startsWith("; garder\r\n[Rivieres]\r\nScore=7\r\n[Regions]\r\n")) << essai;
+        ASSERT_TRUE(octets.endsWith("\r\n")) << essai;
+        const FichierProfil p = FichierProfil::depuisOctets(octets);
+        const QString n = p.valeur("Regions", "Score");
+        EXPECT_TRUE(p.valeur("Regions", "Nom").startsWith("N" + n)) << essai;
+        EXPECT_EQ(p.valeur("Regions", "Date"), "D" + n) << essai;
+        EXPECT_EQ(p.valeur("Rivieres", "Score"), "7") << essai;
+    }
+}
