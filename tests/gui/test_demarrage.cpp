@@ -21,10 +21,11 @@ struct BureauFictif : zel::BureauPlateforme {
     zel::RectanglePixels libre;
     BureauFictif(int l, int h, zel::RectanglePixels b, bool avec, zel::RectanglePixels z)
         : largeurPx(l), hauteurPx(h), barre(b), avecBarre(avec), libre(z) {}
-    float largeurEcranTwips() const override { return largeurPx * 15.0f; }
-    float hauteurEcranTwips() const override { return hauteurPx * 15.0f; }
-    float twipsParPixelX() const override { return 15.0f; }
-    float twipsParPixelY() const override { return 15.0f; }
+    float largeurEcranTwips() const override { return largeurPx * tpp; }
+    float hauteurEcranTwips() const override { return hauteurPx * tpp; }
+    float tpp = 15.0f;
+    float twipsParPixelX() const override { return tpp; }
+    float twipsParPixelY() const override { return tpp; }
     void rectangleBarreTâches(zel::RectanglePixels& r) const override { if (avecBarre) r = barre; }
     zel::RectanglePixels zoneLibre() const override { return libre; }
 };
@@ -96,6 +97,18 @@ TEST(Demarrage, WithoutATaskbarAtTheBottomTheWindowFillsTheAvailableArea)
         EXPECT_EQ(f->frameGeometry().height(), c.hauteur);
         EXPECT_GT(Échelle, 0);
         EXPECT_EQ(f->Carte->height(), f->height() - 2);
+    }
+}
+
+TEST(Demarrage, TwipsPerPixelRoundedHalvesToEven)
+{
+    const struct { float tpp; int attendu; } cas[] = {{15, 15}, {12, 12}, {10, 10}, {9.6f, 10}, {7.5f, 8}, {8.5f, 8}};
+    for (const auto& c : cas) {
+        auto bureau = ecranAvecBarreEnBas(1920, 1080);
+        bureau->tpp = c.tpp;
+        auto f = demarrer(bureau);
+        EXPECT_EQ(int(TwipsX), c.attendu) << c.tpp;
+        EXPECT_EQ(int(TwipsY), c.attendu) << c.tpp;
     }
 }
 
