@@ -113,6 +113,7 @@ void SelCarte::construire()
         auto* o = new QRadioButton(QString::fromUtf8(ZelGlobal::Mode(i).option), ChoixJeu);
         placer(o, 90, options[i - 1].top, options[i - 1].width, 345);
         o->setFont(police("Arial", 9, true));
+        o->setStyleSheet(QStringLiteral("QRadioButton { spacing: 3px; }")); // the captions fit their design width
         Choix(i) = o;
         connect(o, &QRadioButton::clicked, this, [this, i] { Choix_Click(i); });
     }
