@@ -162,8 +162,9 @@ TEST_F(Melanger, TheLargestRBelowOneNeverLeavesTheTable)
         EXPECT_EQ(int(G::OrdrePuzzle(1)), n) << "N " << n;
         for (int k = 2; k <= n; ++k)
             EXPECT_EQ(int(G::OrdrePuzzle(k)), k - 1) << "N " << n;
-        if (n < 100)
+        if (n < 100) {
             EXPECT_EQ(int(G::OrdrePuzzle(n + 1)), n + 1);
+        }
     }
     remplir(250);
     zel::imposerTirages(std::vector<double>(250, kPresqueUn));
