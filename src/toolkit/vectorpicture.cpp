@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -395,6 +396,13 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.translate(target.topLeft());
     painter.scale(target.width() / d->frame.width(), target.height() / d->frame.height());
+    // Qt draws pens thinner than a device pixel with reduced opacity, which would blend colours:
+    // no stroke goes below one device pixel. Large text is drawn through the raster engine's
+    // antialiased path: above this size it is filled as an aliased path instead.
+    const QTransform dt = painter.deviceTransform();
+    const qreal deviceScale = qMin(std::hypot(dt.m11(), dt.m12()), std::hypot(dt.m21(), dt.m22()));
+    const qreal minPen = deviceScale > 0 ? 1.05 / deviceScale : 0;
+    constexpr qreal largestGlyph = 40;   // device pixels
     for (const Item& item : d->items) {
         const Style& s = item.style;
         if (item.isText) {
@@ -409,18 +417,24 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
             font.setWeight(QFont::Weight(qBound(1, s.fontWeight, 1000)));
             font.setStyleStrategy(QFont::NoAntialias);
             font.setHintingPreference(QFont::PreferNoHinting);
-            painter.setFont(font);
-            painter.setPen(*s.fill);
             QPointF at = item.at;
             if (s.anchor >= 0) {
                 const qreal w = QFontMetricsF(font).horizontalAdvance(item.text);
                 at.rx() -= s.anchor == 0 ? w / 2 : w;
             }
-            painter.drawText(at, item.text);
+            if (s.fontSize * deviceScale > largestGlyph) {
+                QPainterPath glyphs;
+                glyphs.addText(at, font, item.text);
+                painter.fillPath(glyphs, *s.fill);
+            } else {
+                painter.setFont(font);
+                painter.setPen(*s.fill);
+                painter.drawText(at, item.text);
+            }
             continue;
         }
         if (s.stroke) {
-            QPen pen(*s.stroke, s.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen pen(*s.stroke, qMax(s.strokeWidth, minPen), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter.setPen(pen);
         } else {
             painter.setPen(Qt::NoPen);
