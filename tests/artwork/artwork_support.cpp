@@ -3,7 +3,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -15,10 +14,10 @@ public:
         static int argc = 1;
         static char name[] = "zel_artwork_tests";
         static char* argv[] = {name, nullptr};
+        // Never destroyed: cached images and fonts outlive the tests.
         if (!QGuiApplication::instance())
-            app = std::make_unique<QGuiApplication>(argc, argv);
+            new QGuiApplication(argc, argv);
     }
-    std::unique_ptr<QGuiApplication> app;
 };
 
 [[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

@@ -444,4 +444,16 @@ TEST(Icons, AppIconIsFranceInColourOnTransparency)
     EXPECT_GE(colours.size(), 8u);
 }
 
+
+
+// Writes the maps as rendered at 1920x1080 into the folder named by ZEL_ARTWORK_RENDERS (the
+// README's pictures come from here); does nothing otherwise.
+TEST(Renders, WrittenOnRequest)
+{
+    const QString dir = qEnvironmentVariable("ZEL_ARTWORK_RENDERS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set ZEL_ARTWORK_RENDERS to a folder to write the renders";
+    for (const char* name : {"carte0", "carte1", "carte2", "carte3", "carte4", "carte5", "carte6", "carte7"})
+        EXPECT_TRUE(mapImage(QString(name) + ".svg", kHd).save(dir + "/" + name + ".png")) << name;
+}
 } // namespace

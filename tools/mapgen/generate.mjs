@@ -422,18 +422,22 @@ async function main() {
 
   // Prefectures and sub-prefectures; those in the enlarged area are placed in the inset. A point
   // that generalised coastlines leave in the sea is moved to the nearest spot well inside.
-  const inClip = ([x, y]) => x > clip[0] && x < clip[2] && y > clip[1] && y < clip[3];
+  // A town near the inset's edge stays on the main map, so that no mark is cut by the frame.
+  const inClip = ([x, y]) => x > clip[0] + 2500 && x < clip[2] - 2500 && y > clip[1] + 2500 && y < clip[3] - 2500;
   function placeTown(code, deptCode) {
     const m = townM.get(code);
     const inInset = inClip(m);
     const rings = inInset ? inset.get(deptCode).rings : depts.get(deptCode).rings;
     let p = inInset ? TI(m) : T(m);
     const need = 50;
-    if (!G.inside(rings, p[0], p[1]) || G.edgeDist(rings, p[0], p[1]) < need) {
+    // Clear of the outline, and on the main map clear of the frame line of the enlarged area.
+    const fits = (x, y) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) >= need
+      && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) >= 45);
+    if (!fits(p[0], p[1])) {
       let best = null, bd = Infinity;
       const [bx0, by0, bx1, by1] = G.bbox(rings);
       for (let y = by0; y <= by1; y += 8) for (let x = bx0; x <= bx1; x += 8) {
-        if (!G.inside(rings, x, y) || G.edgeDist(rings, x, y) < need) continue;
+        if (!fits(x, y)) continue;
         const d = (x - p[0]) ** 2 + (y - p[1]) ** 2;
         if (d < bd) { bd = d; best = [x, y]; }
       }
