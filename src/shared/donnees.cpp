@@ -63,8 +63,13 @@ public:
 
     bool fin() const { return p_ >= t_.size(); }
 
+    // The line (from 1) on which the field read last, or being read, begins.
+    int ligne() const { return ligneChamp_; }
+    int ligneSuivante() const { return ligne_; }
+
     QString champ()
     {
+        ligneChamp_ = ligne_;
         if (fin())
             throw ErreurChamp{QStringLiteral("fin du fichier au milieu de l'enregistrement")};
         while (!fin() && estBlanc(t_[p_]))
@@ -74,6 +79,7 @@ public:
             if (fermant < 0)
                 throw ErreurChamp{QStringLiteral("guillemets ouverts et jamais fermés")};
             QString texte = t_.mid(p_ + 1, fermant - p_ - 1);
+            ligne_ += static_cast<int>(texte.count(u'\n'));
             p_ = fermant + 1;
             while (!fin() && estBlanc(t_[p_]))
                 ++p_;
@@ -103,10 +109,14 @@ private:
         const QChar c = t_[p_++];
         if (c == u'\r' && !fin() && t_[p_] == u'\n')
             ++p_;
+        if (c != u',')
+            ++ligne_;
     }
 
     QString t_;
     qsizetype p_ = 0;
+    int ligne_ = 1;
+    int ligneChamp_ = 1;
 };
 
 // A number in decimal notation: sign, digits, point, digits, exponent.
@@ -209,8 +219,8 @@ std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle
     while (!lecteur.fin()) {
         const int k = static_cast<int>(fiches.size()) + 1;
         if (k > capacite)
-            erreur(QStringLiteral("%1, enregistrement %2 : le fichier en a plus que les %3 qu'il peut contenir")
-                       .arg(nomFichier).arg(k).arg(capacite).toStdString());
+            erreur(QStringLiteral("%1, ligne %2, enregistrement %3 : le fichier en a plus que les %4 qu'il peut contenir")
+                       .arg(nomFichier).arg(lecteur.ligneSuivante()).arg(k).arg(capacite).toStdString());
         Fiche f;
         f.reserve(champs.size());
         int numero = 0;
@@ -227,9 +237,10 @@ std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle
                     f[static_cast<size_t>(numero - 1)] = mettreALEchelle(f[static_cast<size_t>(numero - 1)], echelle);
             }
         } catch (const ErreurChamp& e) {
-            erreur(QStringLiteral("%1, enregistrement %2, champ %3 (%4) : %5")
-                       .arg(nomFichier).arg(k).arg(numero)
-                       .arg(QString::fromUtf8(champs[static_cast<size_t>(numero - 1)].nom), e.quoi)
+            erreur(QStringLiteral("%1, ligne %2, enregistrement %3, champ %4 (%5) : %6")
+                       .arg(nomFichier).arg(lecteur.ligne()).arg(k).arg(numero)
+                       .arg(QString::fromUtf8(champs[static_cast<size_t>(numero - 1)].nom))
+                       .arg(e.quoi)
                        .toStdString());
         }
         fiches.push_back(std::move(f));

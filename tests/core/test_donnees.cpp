@@ -121,11 +121,12 @@ TEST_F(Donnees, NumbersAreConvertedToTheirFieldsType)
 TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
 {
     EXPECT_EQ(messageDe([] { lireFiches(3, "01,Bourg,x,1,2,0\n02,Laon,x,3,4x2,0\n", 1.0, "Pref-N.ZMDX"); }),
-              "Pref-N.ZMDX, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
+              "Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
 
     const struct { int mode; QByteArray octets; const char* attendu; } cas[] = {
-        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
-        {2, "01,Ain,100,200,255\r\n ", "F.ZMDX, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, ligne 3, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,Ain,100,200,255\r\n ", "F.ZMDX, ligne 2, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,\"Ain\r\nsur deux lignes\",100,200,255\r\n02,Aisne,1,x,3", "F.ZMDX, ligne 3, enregistrement 2, champ 4 (Y)"},
         {2, "01,Ain,100", "enregistrement 1, champ 4 (Y) : fin du fichier au milieu de l'enregistrement"},
         {2, "01,Ain,100,200,", "enregistrement 1, champ 5 (Couleur) : fin du fichier"},
         {2, "01,Ain,,200,255", "enregistrement 1, champ 3 (X) : le champ est vide, un nombre est attendu"},
@@ -155,8 +156,8 @@ TEST_F(Donnees, CapacityIsCheckedAsTheNextRecordBegins)
         const int capacite = G::Mode(mode).capacite;
         EXPECT_EQ(lire(mode, fiches(mode, capacite)).size(), size_t(capacite)) << mode;
         // Even a blank line is a record that begins.
-        const std::string attendu = "F.ZMDX, enregistrement " + std::to_string(capacite + 1) + " : le fichier en a plus que les "
-                                    + std::to_string(capacite);
+        const std::string attendu = "F.ZMDX, ligne " + std::to_string(capacite + 1) + ", enregistrement "
+                                    + std::to_string(capacite + 1) + " : le fichier en a plus que les " + std::to_string(capacite);
         EXPECT_EQ(messageDe([&] { lire(mode, fiches(mode, capacite) + "\r\n"); }).rfind(attendu, 0), 0u) << mode;
         EXPECT_EQ(messageDe([&] { lire(mode, fiches(mode, capacite + 1)); }).rfind(attendu, 0), 0u) << mode;
     }
@@ -283,5 +284,5 @@ TEST_F(Donnees, AMissingFileIsNamedWithItsFullPath)
     // A broken file is named by its name alone, with the record and the field.
     ecrire(QDir(dossier.path()).filePath("Pref-N.ZMDX"), "01,Bourg,x,1,2,0\r\n01,Laon,x,1,4x2,0\r\n");
     EXPECT_EQ(messageDe([&] { ChargerDonnées(dossier.path()); }),
-              "Pref-N.ZMDX, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
+              "Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
 }

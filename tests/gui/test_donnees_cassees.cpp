@@ -68,7 +68,7 @@ TEST(DonneesCassees, ABrokenFieldStopsTheStartUpNamingFileRecordAndField)
     const Resultat r = lancer(0, true);
     EXPECT_NE(r.statut, 0);
     EXPECT_TRUE(r.erreurs.contains(
-        QStringLiteral("Pref-N.ZMDX, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre")))
+        QStringLiteral("Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre")))
         << r.erreurs.toStdString();
 }
 
