@@ -1,6 +1,10 @@
 #include "artwork_support.h"
 
 #include <QFile>
+#include <type_traits>
+#include <variant>
+#include "shared/donnees.h"
+#include "shared/zelglobal.h"
 #include <gtest/gtest.h>
 
 
@@ -42,44 +46,41 @@ PlaceFile readPlaces(const QString& name, int fields)
         return out;
     }
     const QByteArray bytes = f.readAll();
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
+    // The generator's own conventions, on top of what the game accepts.
+    if (QString::fromUtf8(bytes).toUtf8() != bytes) {
         out.error = name + ": not valid UTF-8";
         return out;
     }
-    if (!text.endsWith("\r\n")) {
+    if (!bytes.endsWith("\r\n")) {
         out.error = name + ": does not end with CR LF";
         return out;
     }
-    const QStringList lines = text.left(text.size() - 2).split("\r\n");
-    int lineNo = 0;
-    for (const QString& line : lines) {
-        ++lineNo;
-        Record rec;
-        QString cur;
-        bool quoted = false, wasQuoted = false;
-        for (QChar ch : line) {
-            if (ch == u'"') {
-                quoted = !quoted;
-                wasQuoted = true;
-            } else if (ch == u',' && !quoted) {
-                rec << cur;
-                cur.clear();
-                wasQuoted = false;
-            } else if (ch == u'\n' || ch == u'\r') {
-                out.error = QStringLiteral("%1, line %2: stray line break").arg(name).arg(lineNo);
-                return out;
-            } else {
-                cur += ch;
-            }
+    int mode = 0;
+    for (int c = 1; c <= 6; ++c)
+        if (name == QString::fromUtf8(ZelGlobal::Mode(c).fichier))
+            mode = c;
+    if (mode == 0 || int(zel::champsFiche(mode).size()) != fields) {
+        out.error = name + ": not one of the six place data files";
+        return out;
+    }
+    // Read exactly as the game reads it, at the design scale.
+    try {
+        for (const zel::Fiche& fiche : zel::lireFiches(mode, bytes, 1.0, name)) {
+            Record rec;
+            for (const zel::ValeurChamp& v : fiche)
+                rec << std::visit([](const auto& x) -> QString {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        return x;
+                    else if constexpr (std::is_same_v<T, double>)
+                        return QString::number(x, 'g', 17);
+                    else
+                        return QString::number(x);
+                }, v);
+            out.records.push_back(rec);
         }
-        rec << cur;
-        Q_UNUSED(wasQuoted);
-        if (quoted || rec.size() != fields) {
-            out.error = QStringLiteral("%1, line %2: %3 fields, %4 expected").arg(name).arg(lineNo).arg(rec.size()).arg(fields);
-            return out;
-        }
-        out.records.push_back(rec);
+    } catch (const std::exception& e) {
+        out.error = QString::fromUtf8(e.what());
     }
     return out;
 }

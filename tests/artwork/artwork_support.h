@@ -1,5 +1,5 @@
-// Shared helpers of the artwork checks: a small reader of the place data files and the game's
-// mapping from data coordinates to map pixels.
+// Shared helpers of the artwork checks: the place data files as the game reads them, and the
+// game's mapping from data coordinates to map pixels.
 #pragma once
 
 #include "toolkit/vectorpicture.h"

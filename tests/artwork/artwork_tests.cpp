@@ -94,8 +94,9 @@ TEST(PlaceData, FilesHoldTheExpectedPlaces)
     for (const Record& r : p.sprefs)
         EXPECT_TRUE(numbers.count(r[0])) << r[1].toStdString();
     for (int i = 1; i <= 95; ++i) {
-        if (i != 20)
+        if (i != 20) {
             EXPECT_EQ(pieceOf(p.pieces[i - 1][0]), i);
+        }
     }
     EXPECT_EQ(p.pieces[95][0], "2A");
     EXPECT_EQ(p.pieces[96][0], "2B");
@@ -353,8 +354,9 @@ TEST(Maps, RiverMarksSitOnTheirOwnRiverAndCarryTheirPresses)
         ASSERT_TRUE(lines.count(int(k) + 1)) << "no line for " << r[0].toStdString();
         EXPECT_LE(distanceTo(lines.at(int(k) + 1), at), 2.0) << r[0].toStdString() << ": mark off its line";
         for (const auto& [other, ls] : lines) {
-            if (other != int(k) + 1)
+            if (other != int(k) + 1) {
                 EXPECT_GT(distanceTo(ls, at), 125.0) << r[0].toStdString() << ": mark over another river's line";
+            }
         }
         for (size_t j = k + 1; j < p.rivers.size(); ++j) {
             const QPointF o(toInt(p.rivers[j][1]), toInt(p.rivers[j][2]));
