@@ -14,9 +14,9 @@ public:
     const Picture& picture() const { return picture_; }
     // All four at once, in twips.
     void deplacer(double left, double top, double width, double height);
-    void changeEvent(QEvent* e) override;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
 

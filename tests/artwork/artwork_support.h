@@ -2,6 +2,7 @@
 // game's mapping from data coordinates to map pixels.
 #pragma once
 
+#include "shared/runtime.h"
 #include "toolkit/vectorpicture.h"
 
 #include <QGuiApplication>
@@ -55,7 +56,7 @@ constexpr Scale kDesign{"design", 760, 803, 1.0};
 constexpr Scale kHd{"1920x1080", 1018, 1074, 16200.0 / 12105.0};
 
 // Data coordinate -> map twips, as the loader scales it (ties to even), then the pixel the game reads.
-inline int scaled(int c, const Scale& s) { return int(std::nearbyint(c * s.echelle)); }
+inline int scaled(int c, const Scale& s) { return int(zel::arrondiPair(c * s.echelle)); }
 inline int pixelOf(int c, const Scale& s) { return int(std::floor(scaled(c, s) / 15.0)); }
 
 inline uint32_t gameColour(QRgb p) { return uint32_t(qRed(p)) | uint32_t(qGreen(p)) << 8 | uint32_t(qBlue(p)) << 16; }
