@@ -191,6 +191,9 @@ void SelCarte::construire()
     // Hidden picture holders, stacked near the bottom-left corner.
     for (int i = 0; i <= 7; ++i) {
         auto* c = new tk::PictureBox(this);
+        // The same border as the map, so that a holder given the map's size has the map's drawing
+        // area and the backup goes back and forth pixel for pixel.
+        c->setBordure(true);
         placer(c, 60 + (i % 4) * 780, 9030 + (i / 4) * 960, 2000, 2000);
         c->setPicture(tk::Picture::fichier(cheminCarte(i)));
         c->hide();

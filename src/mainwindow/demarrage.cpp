@@ -108,6 +108,8 @@ void SelCarte::Form_Load()
         placer(e, tk::gauche(e), tk::haut(e), tk::largeur(e), tk::hauteur(e) * Échelle);
         NomLieu(i) = e;
     }
+    // The message label shows above everything on the map: the labels and pieces made after it too.
+    Légende->raise();
 
     // 20-21.
     for (int i = 1; i <= 100; ++i)

@@ -46,6 +46,19 @@ std::shared_ptr<BureauFictif> ecranAvecBarreEnBas(int l, int h)
                                           zel::RectanglePixels{0, 0, l, h - 40});
 }
 
+// How many pixels differ between two images of the same size (all of them when the sizes differ).
+qsizetype pixelsDifferents(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qMax(a.width() * a.height(), b.width() * b.height());
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qsizetype n = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i)
+            n += x.pixel(i, j) != y.pixel(i, j);
+    return n;
+}
+
 } // namespace
 
 TEST(Demarrage, FullHdScreenWithTaskbarAtTheBottom)
@@ -156,20 +169,41 @@ TEST(Demarrage, ControlsOnTheMapAreScaledAndHidden)
         EXPECT_GT(int(NbQuestions(c)), 0) << c;
 }
 
-TEST(Demarrage, ThePlainMapShowsAndTheBackupRoundTrips)
+TEST(Demarrage, TheMapBackupComesBackPixelForPixel)
 {
     auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
     tk::PictureBox* carte = f->Carte;
-    const int32_t avant = carte->Point(300, 300);
-    EXPECT_NE(avant, -1);
-    f->SauveCarte();
+    EXPECT_NE(carte->Point(300, 300), -1); // the plain map shows
+    // The departments map has the most colour borders: any stretch there and back shows on them.
+    carte->setPicture(f->Cartes(2)->picture());
     carte->DrawWidth = 2;
     carte->FillStyleSolid = true;
-    carte->FillColor = 0x000000FF;
-    carte->Line(300, 300, 6000, 6000, 0x000000FF);
-    carte->Circle(6000, 6000, 150, 0x00000000);
-    EXPECT_EQ(carte->Point(300, 300), 0x000000FF);
+    carte->FillColor = 0x00000080;
+    carte->Line(300, 300, 6000, 6000, 0x00000080);
+    carte->Circle(6000, 6000, 75, 0x00000000);
+    const QImage attendue = carte->image().raster();
+    ASSERT_EQ(attendue.size(), QSize(carte->width() - 4, carte->height() - 4));
+
+    f->SauveCarte();
+    carte->Line(300, 6000, 6000, 300, 0x000000FF); // drawn after the backup: the restore erases it
+    carte->Circle(3000, 3000, 150, 0x00000000);
     f->RechargeCarte();
-    EXPECT_EQ(carte->Point(300, 300), avant);
-    EXPECT_EQ(carte->Point(6000, 6000), f->Cartes(0)->Point(6000, 6000));
+    EXPECT_EQ(pixelsDifferents(carte->image().raster(), attendue), 0);
+
+    for (int i = 0; i < 10; ++i) {
+        f->SauveCarte();
+        f->RechargeCarte();
+    }
+    EXPECT_EQ(pixelsDifferents(carte->image().raster(), attendue), 0);
+    EXPECT_EQ(pixelsDifferents(f->Cartes(0)->image().raster(), attendue), 0);
+}
+
+TEST(Demarrage, TheMessageLabelLiesAboveEverythingOnTheMap)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
+    QWidget* dessus = nullptr;
+    for (QObject* o : f->Carte->children()) // children are kept bottom to top
+        if (auto* w = qobject_cast<QWidget*>(o))
+            dessus = w;
+    EXPECT_EQ(dessus, f->Légende);
 }
