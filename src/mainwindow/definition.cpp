@@ -159,6 +159,7 @@ void SelCarte::construire()
                        0x00C00000);
     Apprendre->forecolor = 0x00FFFFFF;
     connect(Quitter, &QAbstractButton::clicked, this, [this] { Quitter_Click(); });
+    connect(Scores, &QAbstractButton::clicked, this, [this] { Scores_Click(); });
 
     // The map.
     Carte = new tk::PictureBox(this);

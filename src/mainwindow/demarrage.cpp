@@ -135,22 +135,9 @@ void SelCarte::Form_Load()
     ChargeDonnées();
 }
 
-void SelCarte::Choix_Click(int index)
-{
-    ModeJeu = index;
-    static const int cartes[] = {1, 2, 3, 4, 5, 6, 7};
-    NumCarte = cartes[ModeJeu - 1];
-    NumDept->setVisible(Mode(ModeJeu).numeroVisible);
-}
-
 void SelCarte::ChargeDonnées()
 {
     zel::ChargerDonnées(QCoreApplication::applicationDirPath());
-}
-
-void SelCarte::Quitter_Click()
-{
-    QCoreApplication::exit(0);
 }
 
 void SelCarte::SauveCarte()

@@ -10,6 +10,7 @@
 
 class QListWidget;
 class QRadioButton;
+class ScoreZelmo;
 
 class SelCarte : public QWidget {
     Q_OBJECT
@@ -23,6 +24,37 @@ public:
     // The map backup.
     void SauveCarte();
     void RechargeCarte();
+
+    // Mode choice and game start (jeu.cpp).
+    void Choix_Click(int index);
+    void Commencer_Click();
+
+    // The press on the map, the wait for the player, the bar and the points (clic.cpp).
+    void Carte_MouseDown(int bouton, int shift, double x, double y);
+    void Suivant_Click();
+    void Légende_Click();
+    void DessineBarre();
+    void CalculePoints();
+
+    // The answer checks of modes 1 to 5 (controles.cpp).
+    void Régions();
+    void Départements();
+    void Rivières();
+    void Préfectures();
+    void Sous_Préfectures();
+
+    // The region puzzle (puzzle.cpp): its game start and its answer.
+    void DébutPuzzle();
+    void PuzRégions();
+
+    // The end of a game (resultat.cpp).
+    void Résultat();
+
+    // The window's buttons (boutons.cpp; the score window's in fenetrescores.cpp).
+    void Apprendre_Click();
+    void ModifChoix_Click();
+    void Scores_Click();
+    void Quitter_Click();
 
     // Outer size of the window in twips: the client area plus the frame that the window system adds.
     double largeurExterieure() const;
@@ -67,9 +99,9 @@ public:
 
 private:
     void construire();
-    void Choix_Click(int index);
-    void Quitter_Click();
     void ChargeDonnées();
+
+    ScoreZelmo* scoreZelmo_ = nullptr; // made at the first "Scores", shown again at every one after
 
     // The platform's part of the sizing: the frame's height and width around the client area.
     double hauteurNonClient() const;
