@@ -17,7 +17,7 @@ public:
     QString caption;
     uint32_t titlecolor1 = 0x00800000;
     uint32_t titlecolor2 = 0x00FF0000;
-    double titleheight = 300;          // twips
+    double titleheight = 255;          // twips; short enough for a control 270 twips down to clear it
     uint32_t backcolor1 = 0x00F0F0F0;
     uint32_t backcolor2 = 0x00F0F0F0;
     uint32_t forecolor = 0x00FFFFFF;   // title text
