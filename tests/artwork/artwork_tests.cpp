@@ -3,6 +3,7 @@
 #include "artwork_support.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -300,6 +301,77 @@ TEST(Maps, PrefecturesAndSubPrefecturesLieOnTheirMarksAndInTheirDepartments)
                 EXPECT_EQ(colourAt(depts, toInt(r[3]), toInt(r[4]), s), int64_t(deptColour[r[0]]))
                     << r[1].toStdString() << " (" << r[0].toStdString() << ") outside its department, " << s.name;
     }
+}
+
+// Where the generator found each town on the map (unrounded data twips) and the map's scale there.
+struct Town {
+    double x, y, twipsPerKm;
+};
+std::map<QString, Town> towns()
+{
+    std::map<QString, Town> out;
+    QFile f(resources() + "/controle/villes.csv");
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "controle/villes.csv cannot be opened";
+        return out;
+    }
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList v = QString::fromUtf8(lines[i]).split(',');
+        if (v.size() != 6)
+            continue;
+        QString name = v[2];
+        name.remove('"');
+        out[v[0] + "|" + v[1] + "|" + name] = {v[3].toDouble(), v[4].toDouble(), v[5].toDouble()};
+    }
+    return out;
+}
+
+// The colour of the departments map at one data point, drawn at one twip per pixel: what a
+// reader of the map sees there, the outline's stroke included.
+uint32_t fineColourAt(const VectorPicture& pic, double x, double y)
+{
+    QImage px(1, 1, QImage::Format_ARGB32_Premultiplied);
+    px.fill(Qt::transparent);
+    QPainter painter(&px);
+    pic.render(painter, QRectF(0.5 - x, 0.5 - y, kFrameW, kFrameH));
+    painter.end();
+    return gameColour(px.pixel(0, 0));
+}
+
+TEST(Maps, MarksStandByTheirTowns)
+{
+    // A mark within 3 km of its town; 4 km where the drawn outline leaves the town outside its
+    // department (or under the outline's stroke).
+    const Places& p = places();
+    const auto where = towns();
+    std::map<QString, uint32_t> deptColour;
+    for (const Record& d : p.depts)
+        deptColour[d[0]] = d[4].toUInt();
+    const VectorPicture depts = VectorPicture::load(resources() + "/maps/carte2.svg");
+    ASSERT_FALSE(depts.isNull());
+    int checked = 0;
+    for (const auto& [file, recs] : {std::pair{"Pref-N", &p.prefs}, std::pair{"SPref-N", &p.sprefs}})
+        for (const Record& r : *recs) {
+            const auto it = where.find(QString(file) + "|" + r[0] + "|" + r[1]);
+            if (it == where.end()) {
+                ADD_FAILURE() << file << ": " << r[1].toStdString() << " missing from controle/villes.csv";
+                continue;
+            }
+            const Town& t = it->second;
+            const double km = std::hypot(toInt(r[3]) - t.x, toInt(r[4]) - t.y) / t.twipsPerKm;
+            if (km <= 3.0) {
+                ++checked;
+                continue;
+            }
+            const bool standsInside = fineColourAt(depts, t.x, t.y) == deptColour[r[0]];
+            EXPECT_TRUE(!standsInside && km <= 4.0)
+                << file << ": the mark of " << r[1].toStdString() << " (" << r[0].toStdString() << ") stands " << km
+                << " km from the town, which the map shows " << (standsInside ? "inside" : "outside") << " its department";
+            ++checked;
+        }
+    EXPECT_EQ(checked, int(p.prefs.size() + p.sprefs.size()));
+    EXPECT_EQ(where.size(), p.prefs.size() + p.sprefs.size());
 }
 
 // The rivers' lines of the rivers map, by record number (<g id="riviere-k"> groups of polylines),

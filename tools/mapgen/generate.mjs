@@ -34,6 +34,10 @@ const RESERVED = new Set([SEA, LAND_OUT, INK, BLACK, INSET_MARK, RIVER_MARK, PLA
 
 const MARK_RADIUS = 125;                     // river marks: 250 twips across, outline included
 const PREF_RADIUS = 62, SPREF_RADIUS = 48;
+// A town's mark stays within MAX_TOWN_SHIFT_KM of the town; MAX_TOWN_MOVE_KM where the map draws
+// the town outside its department or under a line. TOWN_CLEAR: twips between a mark's centre and
+// the outline or the frame line, so that the pixel under it is the department's at both map sizes.
+const MAX_TOWN_SHIFT_KM = 3, MAX_TOWN_MOVE_KM = 4, TOWN_CLEAR = 24;
 
 // ---------------------------------------------------------------------------------------------
 // Inputs
@@ -358,8 +362,7 @@ async function main() {
   const ptsFC = { type: 'FeatureCollection', features: [...townCodes].sort().map((c) => ({ type: 'Feature', geometry: { type: 'Point', coordinates: [gn.get(c).lon, gn.get(c).lat] }, properties: { c } })) };
 
   // Rivers: their own stretches of the Natural Earth lines, or lines through their towns.
-  const geodata = process.env.ZEL_GEODATA || path.join(here, '..', '..', '..', 'shared', 'geodata');
-  const neFile = JSON.parse(fs.readFileSync(path.join(geodata, 'ne_10m_rivers_france.geojson'), 'utf8'));
+  const neFile = JSON.parse(fs.readFileSync(path.join(here, 'geodata', 'ne_10m_rivers_france.geojson'), 'utf8'));
   // Each Natural Earth line is cut into the stretches that rivers claim; what is left (a tributary's
   // upper course that the file names after the main river) is drawn as a plain line.
   const riverFeatures = [];
@@ -420,39 +423,57 @@ async function main() {
   }
   const oldPoint = new Map([...oldregs].map(([k, s]) => [k, G.pole(G.shapeRings(s), [clipBox]).at]));
 
-  // Prefectures and sub-prefectures; those in the enlarged area are placed in the inset. A point
-  // that generalised coastlines leave in the sea is moved to the nearest spot well inside.
-  // A town near the inset's edge stays on the main map, so that no mark is cut by the frame.
+  // Prefectures and sub-prefectures; those in the enlarged area are placed in the inset. A mark
+  // stays on its town unless the drawn outline leaves the town too near its edge or outside (the
+  // coast is generalised): then it moves to the nearest point that stands clear inside, and the
+  // move is reported. A town near the inset's edge stays on the main map, so that no mark is cut
+  // by the frame.
   const inClip = ([x, y]) => x > clip[0] + 2500 && x < clip[2] - 2500 && y > clip[1] + 2500 && y < clip[3] - 2500;
-  function placeTown(code, deptCode) {
+  const exactT = ([x, y]) => [OX + (x - X0) * K, TOP + (Y1 - y) * K];
+  const exactTI = ([x, y]) => [INSET[0] + (x - clip[0]) * IK, INSET[1] + (clip[3] - y) * IK];
+  const towns = [];   // where each town really is on the map, for the artwork checks
+  // Does a point stand inside its department as drawn: inside the outline, clear of its stroke and,
+  // on the main map, clear of the frame line of the enlarged area?
+  const standsInside = (rings, [x, y], inInset) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) > (inInset ? 10 : 8)
+    && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) > 7);
+  function placeTown(code, deptCode, kind, name) {
     const m = townM.get(code);
     const inInset = inClip(m);
     const rings = inInset ? inset.get(deptCode).rings : depts.get(deptCode).rings;
-    let p = inInset ? TI(m) : T(m);
-    const need = 50;
-    // Clear of the outline, and on the main map clear of the frame line of the enlarged area.
-    const fits = (x, y) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) >= need
-      && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) >= 45);
+    const exact = inInset ? exactTI(m) : exactT(m);
+    const perKm = (inInset ? IK : K) * 1000;
+    // Clear of the outline's stroke and of its neighbour pixel at every map size, and on the main
+    // map clear of the frame line of the enlarged area.
+    const fits = (x, y) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) >= TOWN_CLEAR
+      && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) >= TOWN_CLEAR);
+    let p = exact.map(Math.round);
     if (!fits(p[0], p[1])) {
+      const reach = Math.ceil(MAX_TOWN_MOVE_KM * perKm), step = inInset ? 2 : 1;
       let best = null, bd = Infinity;
-      const [bx0, by0, bx1, by1] = G.bbox(rings);
-      for (let y = by0; y <= by1; y += 8) for (let x = bx0; x <= bx1; x += 8) {
-        if (!fits(x, y)) continue;
-        const d = (x - p[0]) ** 2 + (y - p[1]) ** 2;
-        if (d < bd) { bd = d; best = [x, y]; }
+      for (let dy = -reach; dy <= reach; dy += step) for (let dx = -reach; dx <= reach; dx += step) {
+        const x = p[0] + dx, y = p[1] + dy, d = (x - exact[0]) ** 2 + (y - exact[1]) ** 2;
+        if (d < bd && fits(x, y)) { bd = d; best = [x, y]; }
       }
+      const outside = !standsInside(rings, exact, inInset);
+      if (!best) throw new Error(`${name} (${deptCode}): no room for its mark within ${MAX_TOWN_MOVE_KM} km of the town`);
+      const km = Math.sqrt(bd) / perKm;
+      if (km > (outside ? MAX_TOWN_MOVE_KM : MAX_TOWN_SHIFT_KM))
+        throw new Error(`${name} (${deptCode}): its mark would stand ${km.toFixed(2)} km from the town`);
+      console.log(`mark of ${name} (${deptCode}) moved ${km.toFixed(2)} km${outside ? ', the town lies on or outside the drawn outline' : ''}`);
       p = best;
     }
+    towns.push({ kind, dept: deptCode, name, exact, perKm });
     return { at: p, inInset };
   }
   const deptList = [...depts.values()].sort((a, b) => (a.code < b.code ? -1 : 1));
   const prefs = deptList.map((d) => {
     const c = deptByCode.get(d.code).chefLieu;
-    return { dept: d.code, name: communeByCode.get(c).nom, pop: gn.get(c).pop, ...placeTown(c, d.code) };
+    const name = communeByCode.get(c).nom;
+    return { dept: d.code, name, pop: gn.get(c).pop, ...placeTown(c, d.code, 'P', name) };
   });
   const sprefs = arrs.filter((a) => a.chefLieu !== deptByCode.get(a.departement).chefLieu)
     .sort((a, b) => (a.departement < b.departement ? -1 : a.departement > b.departement ? 1 : a.code < b.code ? -1 : 1))
-    .map((a) => ({ dept: a.departement, name: communeByCode.get(a.chefLieu).nom, ...placeTown(a.chefLieu, a.departement) }));
+    .map((a) => { const name = communeByCode.get(a.chefLieu).nom; return { dept: a.departement, name, ...placeTown(a.chefLieu, a.departement, 'S', name) }; });
 
   // ------------------------------------------------------------------ river marks
   const marks = placeRiverMarks(riverLines, franceRings, [INSET, clipBox]);
@@ -501,6 +522,11 @@ async function main() {
   files.set('data/Dept-N.ZMDX', dataFile(deptList.map((d) => [q(d.code), q(d.name), ...deptPoint.get(d.code), bgr(deptColour.get(d.code))])));
   files.set('data/Pref-N.ZMDX', dataFile(prefs.map((p) => [q(p.dept), q(p.name), q(depts.get(p.dept).name), ...p.at, Math.min(32767, Math.round(p.pop / 1000))])));
   files.set('data/SPref-N.ZMDX', dataFile(sprefs.map((p) => [q(p.dept), q(p.name), q(depts.get(p.dept).name), ...p.at])));
+  // Where each town really is on the map, unrounded, and the map's scale there: the artwork checks
+  // hold every mark to its town with it.
+  files.set('controle/villes.csv', ['fichier,departement,ville,x,y,twips_par_km',
+    ...towns.map((t) => [t.kind === 'P' ? 'Pref-N' : 'SPref-N', t.dept, q(t.name), t.exact[0].toFixed(1), t.exact[1].toFixed(1), t.perKm.toFixed(3)].join(','))]
+    .join('\n') + '\n');
   files.set('data/Rivr-N.ZMDX', dataFile(RIVERS.map((r, k) => [q(r.name), ...marks[k]])));
   const puzRows = [];
   for (let i = 1; i <= 97; i++) {
