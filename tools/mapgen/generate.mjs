@@ -506,7 +506,7 @@ async function main() {
   files.set('icons/zelmoria.desktop', [
     '[Desktop Entry]', 'Type=Application', 'Name=Zelmoria', 'Comment=Apprendre la géographie de la France sur des cartes',
     'Comment[en]=Learn the geography of France on maps', 'Exec=zelmoria', 'Icon=zelmoria', 'Terminal=false',
-    'Categories=Education;Geography;Game;', ''].join('\n'));
+    'Categories=Education;Geography;', ''].join('\n'));
 
   // ------------------------------------------------------------------ place data files
   const line = (fields) => fields.join(',');
