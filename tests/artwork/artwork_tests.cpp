@@ -451,6 +451,101 @@ TEST(Maps, RiverMarksSitOnTheirOwnRiverAndCarryTheirPresses)
     }
 }
 
+// The complete map: each department's label (<g id="nom-XX"> of <text> lines) drawn alone, and the
+// map without any text.
+struct CompleteMap {
+    QByteArray textless;
+    std::map<QString, QByteArray> labels;   // department number -> an SVG of its label alone
+};
+
+CompleteMap completeMap()
+{
+    CompleteMap m;
+    QFile f(resources() + "/maps/carte7.svg");
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    static const QRegularExpression group(R"re(<g id="nom-(\w+)">)re");
+    QByteArray head, style, current;
+    QString code;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (head.isEmpty())
+            head = line;   // the <svg> element, with the frame
+        if (auto g = group.match(QString::fromUtf8(line)); g.hasMatch()) {
+            code = g.captured(1);
+            current.clear();
+            continue;
+        }
+        if (line.startsWith("<g font-family"))
+            style = line;   // the lettering's style, around the labels
+        if (!code.isEmpty() && line == "</g>") {
+            m.labels[code] = head + "\n" + style + "\n" + current + "</g>\n</svg>\n";
+            code.clear();
+            continue;
+        }
+        if (line.startsWith("<text")) {
+            current += line + "\n";
+            continue;
+        }
+        m.textless += line + "\n";
+    }
+    return m;
+}
+
+TEST(Maps, CompleteMapLabelsStandWholeOnTheirDepartmentsWithoutTouching)
+{
+    // At the map sizes of a 1366x768 and a 1920x1080 screen: every pixel of a department's label on
+    // its department's colour (the name is not cut by an outline), or, for a label put beside its
+    // department, every pixel over the sea or a neighbouring country; no two labels touch.
+    const Places& p = places();
+    const CompleteMap m = completeMap();
+    ASSERT_EQ(m.labels.size(), p.depts.size());
+    std::map<QString, uint32_t> deptColour;
+    for (const Record& d : p.depts)
+        deptColour[d[0]] = d[4].toUInt();
+    QString error;
+    const VectorPicture textless = VectorPicture::fromData(m.textless, "carte7 without text", &error);
+    ASSERT_FALSE(textless.isNull()) << error.toStdString();
+    for (const Scale& s : {kSmall, kHd}) {
+        const QSize size(s.width, s.height);
+        const QImage base = textless.rasterize(size);
+        std::vector<int> owner(size.width() * size.height(), -1);
+        int index = 0;
+        for (const auto& [code, svg] : m.labels) {
+            const VectorPicture label = VectorPicture::fromData(svg, "label " + code, &error);
+            ASSERT_FALSE(label.isNull()) << error.toStdString();
+            const QImage img = label.rasterize(size);
+            int own = 0, neutral = 0, other = 0, touching = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    if (qAlpha(img.pixel(x, y)) == 0)
+                        continue;
+                    const uint32_t under = gameColour(base.pixel(x, y));
+                    own += under == deptColour[code];
+                    neutral += isNeutral(under);
+                    other += under != deptColour[code] && !isNeutral(under);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int ax = x + dx, ay = y + dy;
+                            if (ax < 0 || ay < 0 || ax >= size.width() || ay >= size.height())
+                                continue;
+                            const int o = owner[ay * size.width() + ax];
+                            touching += o >= 0 && o != index;
+                        }
+                }
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)))
+                        owner[y * size.width() + x] = index;
+            EXPECT_GT(own + neutral, 0) << s.name << ": the label of " << code.toStdString() << " draws nothing";
+            EXPECT_TRUE(other == 0 && (own == 0 || neutral == 0))
+                << s.name << ": the label of " << code.toStdString() << " has " << own << " pixels on its department, "
+                << neutral << " on the sea, a neighbour or a line, " << other << " on other departments";
+            EXPECT_EQ(touching, 0) << s.name << ": the label of " << code.toStdString() << " touches another label";
+            ++index;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The department pieces
 // ---------------------------------------------------------------------------------------------
@@ -529,5 +624,7 @@ TEST(Renders, WrittenOnRequest)
         GTEST_SKIP() << "set ZEL_ARTWORK_RENDERS to a folder to write the renders";
     for (const char* name : {"carte0", "carte1", "carte2", "carte3", "carte4", "carte5", "carte6", "carte7"})
         EXPECT_TRUE(mapImage(QString(name) + ".svg", kHd).save(dir + "/" + name + ".png")) << name;
+    // The complete map at the smallest screen the game is laid out for, too.
+    EXPECT_TRUE(mapImage("carte7.svg", kSmall).save(dir + "/carte7-1366x768.png"));
 }
 } // namespace

@@ -160,14 +160,16 @@ const W_REG = { ' ': 278, '-': 333, "'": 191, '’': 222, '(': 333, ')': 333, '.
 const W_BOLD = { ' ': 278, '-': 333, "'": 238, '’': 278, '(': 333, ')': 333, '.': 278, i: 278, j: 278, l: 278, f: 333, t: 333, r: 389,
   m: 889, w: 778, c: 556, k: 556, s: 556, v: 556, x: 556, y: 556, z: 500, I: 278, J: 556, M: 833, W: 944, F: 611, T: 611, Z: 611,
   L: 611, C: 722, D: 722, H: 722, N: 722, R: 722, U: 722, G: 778, O: 778, Q: 778, A: 722, B: 722, K: 722 };
-function textWidth(s, size, bold) {
+// Liberation Sans Narrow (Arial Narrow's metrics) sets the same letters at 82 % of the width.
+const NARROW = 0.82, NARROW_FONT = 'Liberation Sans Narrow,Arial Narrow,sans-serif';
+function textWidth(s, size, bold, narrow = false) {
   const t = bold ? W_BOLD : W_REG;
   let w = 0;
   for (const ch of s) {
     const base = ch.normalize('NFD')[0];
     w += t[ch] ?? t[base] ?? (/[A-Z]/.test(base) ? 667 : 556);
   }
-  return (w * size) / 1000 * 1.04;
+  return (w * size) / 1000 * 1.04 * (narrow ? NARROW : 1);
 }
 
 // Ways to break a name over one to three lines, at blanks and hyphens (the hyphen stays).
@@ -187,12 +189,12 @@ function layout(lines, [cx, cy]) {
   const heights = lines.map(([, size]) => size * 1.0);
   const total = heights.reduce((a, b) => a + b, 0);
   let y = cy - total / 2;
-  return lines.map(([text, size, bold], i) => {
-    const w = textWidth(text, size, bold);
+  return lines.map(([text, size, bold, narrow], i) => {
+    const w = textWidth(text, size, bold, narrow);
     const box = [cx - w / 2, y + size * 0.12, cx + w / 2, y + heights[i] - size * 0.05];
     const baseline = y + size * 0.86;
     y += heights[i];
-    return { text, size, bold, x: cx, baseline, box };
+    return { text, size, bold, narrow, x: cx, baseline, box };
   });
 }
 
@@ -213,7 +215,7 @@ function fitLabel(rings, options, obstacles, taken, margin = 14) {
 
 function textSvg(l, fill = INK, extra = '') {
   return `<text x="${Math.round(l.x)}" y="${Math.round(l.baseline)}" font-size="${l.size}"`
-    + `${l.bold ? ' font-weight="bold"' : ''}${extra}>${esc(l.text)}</text>`;
+    + `${l.bold ? ' font-weight="bold"' : ''}${l.narrow ? ` font-family="${NARROW_FONT}"` : ''}${extra}>${esc(l.text)}</text>`;
 }
 
 // Greedy colouring of places by adjacency, then exact uniqueness by nudging the red channel.
@@ -596,27 +598,40 @@ function placeRiverMarks(riverLines, franceRings, keepOut) {
 // Labels of the complete map: number (bold) over the name, inside the department.
 // ---------------------------------------------------------------------------------------------
 function layoutDeptLabels(deptList, inset, INNER, obstacles) {
-
+  // Text sizes in twips: 125 is 8 pixels high on a 1366x768 screen and 11 on a 1920x1080 one, 112
+  // only 7 and 10, the last resort; the inset has room for larger ones. Where the regular face does
+  // not fit, the narrow one may, before the text gets smaller than 125.
+  const MAIN_SIZES = [150, 135, 125, 112], INSET_SIZES = [190, 170, 150, 135, 125, 112];
+  const faces = (sizes) => {
+    const big = sizes.filter((z) => z >= 125), small = sizes.filter((z) => z < 125);
+    return [...big.map((z) => [z, false]), ...big.map((z) => [z, true]), ...small.flatMap((z) => [[z, false], [z, true]])];
+  };
+  const optionsFor = (d, sizes) => {
+    const options = [];
+    for (const [size, narrow] of faces(sizes))
+      for (const b of breakings(d.name)) options.push([[d.code, size, true], ...b.map((t) => [t, size, false, narrow])]);
+    const least = sizes[sizes.length - 1];
+    for (const b of breakings(`${d.code} ${d.name}`)) options.push(b.map((t) => [t, least, true, true]));
+    return options;
+  };
   const taken = [];
   const labels = new Map();
-  const sizes = [125, 112, 100];
   for (const d of [...deptList].sort((a, b) => Math.abs(G.ringArea(a.rings[0])) - Math.abs(G.ringArea(b.rings[0])))) {
     const inInset = INNER.includes(d.code);
     const rings = inInset ? inset.get(d.code).rings : d.rings;
     const obs = inInset ? [] : obstacles;
-    const options = [];
-    for (const size of sizes)
-      for (const b of breakings(d.name)) options.push([[d.code, size, true], ...b.map((t) => [t, size, false])]);
-    for (const size of [100, 92]) for (const b of breakings(`${d.code} ${d.name}`)) options.push(b.map((t) => [t, size, true]));
-    let laid = fitLabel(rings, options, obs, taken);
-    if (!laid && !inInset && inset.has(d.code)) laid = fitLabel(inset.get(d.code).rings, options, [], taken);
+    let laid = fitLabel(rings, optionsFor(d, inInset ? INSET_SIZES : MAIN_SIZES), obs, taken);
+    if (!laid && !inInset && inset.has(d.code)) laid = fitLabel(inset.get(d.code).rings, optionsFor(d, INSET_SIZES), [], taken);
+    if (!laid && inInset) throw new Error(`label of ${d.code} ${d.name}: no room in the inset`);
     if (!laid) {
       // Beside the department, over the sea or a neighbouring country, clear of every other department.
       const others = deptList.map((o) => o.rings);
       const at = G.pole(rings, obs).at;
       const around = [];
       for (let r = 0; r <= 900; r += 30) for (let a = 0; a < 16; a++) around.push([Math.round(at[0] + r * Math.cos(a * Math.PI / 8)), Math.round(at[1] + r * Math.sin(a * Math.PI / 8))]);
-      const tries = [[[d.code, 112, true], ...breakings(d.name)[0].map((t) => [t, 112, false])], [[`${d.code} ${d.name}`, 100, true]]];
+      const tries = [];
+      for (const [size, narrow] of faces(MAIN_SIZES))
+        tries.push([[d.code, size, true], ...breakings(d.name)[0].map((t) => [t, size, false, narrow])], [[`${d.code} ${d.name}`, size, true, narrow]]);
       outer: for (const lines of tries) for (const p of around) {
         const l = layout(lines, p);
         if (l.every((x) => !others.some((o) => G.rectTouches(o, x.box, 20)) && !taken.some((t) => G.rectsOverlap(t, x.box, 20))
@@ -740,7 +755,11 @@ function mapSvg(c, which) {
   }
   if (kind === 7) {
     body.push(`<g font-family="${FONT}" fill="${INK}" text-anchor="middle">`);
-    for (const d of c.depts) for (const l of c.deptLabels.get(d.code)) body.push(textSvg(l));
+    for (const d of c.depts) {
+      body.push(`<g id="nom-${d.code}">`);
+      for (const l of c.deptLabels.get(d.code)) body.push(textSvg(l));
+      body.push('</g>');
+    }
     body.push('</g>');
   }
   if (kind === 1) body.push(...title(['Anciennes Régions', '(jusqu’en 2015)']).map((s) => s.replace('<text', `<text font-family="${FONT}"`)));
