@@ -299,7 +299,8 @@ async function main() {
   const cb = G.bbox(corseGeom.type === 'Polygon' ? corseGeom.coordinates : corseGeom.coordinates.flat(1));
   const K = Math.min(0.0094, (PIECE - 60) / Math.max(cb[2] - cb[0], cb[3] - cb[1]));
   const OX = Math.round((FRAME_W - (X1 - X0) * K) / 2);
-  const T = ([x, y]) => [Math.round(OX + (x - X0) * K), Math.round(TOP + (Y1 - y) * K)];
+  const exactT = ([x, y]) => [OX + (x - X0) * K, TOP + (Y1 - y) * K];
+  const T = (p) => exactT(p).map(Math.round);
   const Tinv = ([X, Y]) => [X0 + (X - OX) / K, Y1 - (Y - TOP) / K];
 
   const depts = new Map();   // code -> {code, name, shape, rings, oldreg, newreg}
@@ -322,7 +323,8 @@ async function main() {
   const IK = (INSET[2] - INSET[0]) / 40000;    // twips per metre in the inset: 40 km across
   const halfW = (INSET[2] - INSET[0]) / IK / 2, halfH = (INSET[3] - INSET[1]) / IK / 2;
   const clip = [pcx - halfW, pcy - halfH, pcx + halfW, pcy + halfH];
-  const TI = ([x, y]) => [Math.round(INSET[0] + (x - clip[0]) * IK), Math.round(INSET[1] + (clip[3] - y) * IK)];
+  const exactTI = ([x, y]) => [INSET[0] + (x - clip[0]) * IK, INSET[1] + (clip[3] - y) * IK];
+  const TI = (p) => exactTI(p).map(Math.round);
   const run2 = await ms(
     `-i depts.json name=inset -proj ${q(LAMBERT93)} -clip bbox=${clip.join(',')} -simplify interval=40 keep-shapes `
     + '-o format=geojson geojson-type=FeatureCollection precision=0.1',
@@ -431,8 +433,6 @@ async function main() {
   // move is reported. A town near the inset's edge stays on the main map, so that no mark is cut
   // by the frame.
   const inClip = ([x, y]) => x > clip[0] + 2500 && x < clip[2] - 2500 && y > clip[1] + 2500 && y < clip[3] - 2500;
-  const exactT = ([x, y]) => [OX + (x - X0) * K, TOP + (Y1 - y) * K];
-  const exactTI = ([x, y]) => [INSET[0] + (x - clip[0]) * IK, INSET[1] + (clip[3] - y) * IK];
   const towns = [];   // where each town really is on the map, for the artwork checks
   // Does a point stand inside its department as drawn: inside the outline, clear of its stroke and,
   // on the main map, clear of the frame line of the enlarged area?
