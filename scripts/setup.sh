@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what this Debian machine lacks, then configures and builds Zelmoria in build/.
+# Installs what this Debian machine lacks, then configures and builds Zelmoria in build/
+# (with --no-build, only installs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,8 @@ paquets=(
   fonts-liberation
   xvfb xauth
   clang libclang-rt-dev
+  desktop-file-utils
+  dpkg-dev file
 )
 manquants=()
 for p in "${paquets[@]}"; do
@@ -24,6 +27,8 @@ if [ ${#manquants[@]} -gt 0 ]; then
   $sudo_ apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${manquants[@]}"
 fi
+
+[ "${1:-}" = --no-build ] && exit 0
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"

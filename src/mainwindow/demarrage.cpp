@@ -137,7 +137,7 @@ void SelCarte::Form_Load()
 
 void SelCarte::ChargeDonnées()
 {
-    zel::ChargerDonnées(QCoreApplication::applicationDirPath());
+    zel::ChargerDonnéesDuProgramme(QCoreApplication::applicationDirPath());
 }
 
 void SelCarte::SauveCarte()

@@ -1,9 +1,12 @@
 #include "shared/donnees.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cmath>
+#include <cstdio>
 #include "shared/erreurs.h"
 #include "shared/profil.h"
 #include "shared/runtime.h"
@@ -300,6 +303,21 @@ void rangerFiches(int typeJeu, const std::vector<Fiche>& fiches)
     NbQuestions(typeJeu) = k;
 }
 
+QString dossierDonnees(const QString& dossierProgramme)
+{
+    const auto tient = [](const QDir& dossier) {
+        for (int c = 1; c <= 6; ++c)
+            if (QFileInfo::exists(dossier.filePath(QString::fromUtf8(ZelGlobal::Mode(c).fichier))))
+                return true;
+        return false;
+    };
+    const QDir programme(dossierProgramme);
+    const QDir installe(QDir::cleanPath(programme.filePath(QStringLiteral("../share/zelmoria"))));
+    if (!tient(programme) && tient(installe))
+        return installe.path();
+    return programme.path();
+}
+
 void ChargerDonnées(const QString& dossier)
 {
     for (int c = 1; c <= 6; ++c) {
@@ -315,6 +333,18 @@ void ChargerDonnées(const QString& dossier)
                        .arg(QDir::toNativeSeparators(chemin), f.errorString()).toStdString());
         f.close();
         rangerFiches(c, lireFiches(c, octets, ZelGlobal::Échelle, nom));
+    }
+}
+
+void ChargerDonnéesDuProgramme(const QString& dossierProgramme)
+{
+    const QString dossier = dossierDonnees(dossierProgramme);
+    ChargerDonnées(dossier);
+    if (qEnvironmentVariableIntValue("ZEL_TEST_DEMARRAGE") == 1) {
+        std::printf("Zelmoria : données lues dans %s\n", qUtf8Printable(QDir::toNativeSeparators(dossier)));
+        std::fflush(stdout);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
     }
 }
 

@@ -44,8 +44,19 @@ std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle
 // Stores records into rows 1..n of mode typeJeu's place tables and sets NbQuestions(typeJeu) to n.
 void rangerFiches(int typeJeu, const std::vector<Fiche>& fiches);
 
+// The folder of the place data files for a program in dossierProgramme: beside it (a build tree)
+// when it holds any of them, else ../share/zelmoria (an installed tree) when that holds any, else
+// beside it, so that the loader's error names the place where they were expected.
+QString dossierDonnees(const QString& dossierProgramme);
+
 // Loads the six files of modes 1..6 from the folder, scaling every X and Y by ZelGlobal::Échelle.
 // A file that cannot be opened is an error that gives its full path.
 void ChargerDonnées(const QString& dossier);
+
+// Loads the six files from dossierDonnees(dossierProgramme). A test aid: with the environment
+// variable ZEL_TEST_DEMARRAGE=1 it also writes « Zelmoria : données lues dans <folder> » on standard
+// output and asks the event loop to end as soon as it runs, so that a test can start the installed
+// program and see where its data came from.
+void ChargerDonnéesDuProgramme(const QString& dossierProgramme);
 
 } // namespace zel

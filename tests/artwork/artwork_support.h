@@ -54,6 +54,7 @@ struct Scale {
 };
 constexpr Scale kDesign{"design", 760, 803, 1.0};
 constexpr Scale kHd{"1920x1080", 1018, 1074, 16200.0 / 12105.0};
+constexpr Scale kSmall{"1366x768", 726, 766, 11520.0 / 12105.0};
 
 // Data coordinate -> map twips, as the loader scales it (ties to even), then the pixel the game reads.
 inline int scaled(int c, const Scale& s) { return int(zel::arrondiPair(c * s.echelle)); }

@@ -3,6 +3,7 @@
 #include "artwork_support.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -302,6 +303,77 @@ TEST(Maps, PrefecturesAndSubPrefecturesLieOnTheirMarksAndInTheirDepartments)
     }
 }
 
+// Where the generator found each town on the map (unrounded data twips) and the map's scale there.
+struct Town {
+    double x, y, twipsPerKm;
+};
+std::map<QString, Town> towns()
+{
+    std::map<QString, Town> out;
+    QFile f(resources() + "/controle/villes.csv");
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "controle/villes.csv cannot be opened";
+        return out;
+    }
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList v = QString::fromUtf8(lines[i]).split(',');
+        if (v.size() != 6)
+            continue;
+        QString name = v[2];
+        name.remove('"');
+        out[v[0] + "|" + v[1] + "|" + name] = {v[3].toDouble(), v[4].toDouble(), v[5].toDouble()};
+    }
+    return out;
+}
+
+// The colour of the departments map at one data point, drawn at one twip per pixel: what a
+// reader of the map sees there, the outline's stroke included.
+uint32_t fineColourAt(const VectorPicture& pic, double x, double y)
+{
+    QImage px(1, 1, QImage::Format_ARGB32_Premultiplied);
+    px.fill(Qt::transparent);
+    QPainter painter(&px);
+    pic.render(painter, QRectF(0.5 - x, 0.5 - y, kFrameW, kFrameH));
+    painter.end();
+    return gameColour(px.pixel(0, 0));
+}
+
+TEST(Maps, MarksStandByTheirTowns)
+{
+    // A mark within 3 km of its town; 4 km where the drawn outline leaves the town outside its
+    // department (or under the outline's stroke).
+    const Places& p = places();
+    const auto where = towns();
+    std::map<QString, uint32_t> deptColour;
+    for (const Record& d : p.depts)
+        deptColour[d[0]] = d[4].toUInt();
+    const VectorPicture depts = VectorPicture::load(resources() + "/maps/carte2.svg");
+    ASSERT_FALSE(depts.isNull());
+    int checked = 0;
+    for (const auto& [file, recs] : {std::pair{"Pref-N", &p.prefs}, std::pair{"SPref-N", &p.sprefs}})
+        for (const Record& r : *recs) {
+            const auto it = where.find(QString(file) + "|" + r[0] + "|" + r[1]);
+            if (it == where.end()) {
+                ADD_FAILURE() << file << ": " << r[1].toStdString() << " missing from controle/villes.csv";
+                continue;
+            }
+            const Town& t = it->second;
+            const double km = std::hypot(toInt(r[3]) - t.x, toInt(r[4]) - t.y) / t.twipsPerKm;
+            if (km <= 3.0) {
+                ++checked;
+                continue;
+            }
+            const bool standsInside = fineColourAt(depts, t.x, t.y) == deptColour[r[0]];
+            EXPECT_TRUE(!standsInside && km <= 4.0)
+                << file << ": the mark of " << r[1].toStdString() << " (" << r[0].toStdString() << ") stands " << km
+                << " km from the town, which the map shows " << (standsInside ? "inside" : "outside") << " its department";
+            ++checked;
+        }
+    EXPECT_EQ(checked, int(p.prefs.size() + p.sprefs.size()));
+    EXPECT_EQ(where.size(), p.prefs.size() + p.sprefs.size());
+}
+
 // The rivers' lines of the rivers map, by record number (<g id="riviere-k"> groups of polylines),
 // and the other drawn lines under key 0.
 std::map<int, std::vector<std::vector<QPointF>>> riverLines()
@@ -375,6 +447,101 @@ TEST(Maps, RiverMarksSitOnTheirOwnRiverAndCarryTheirPresses)
                 for (int dx = -reach; dx <= reach; ++dx)
                     ASSERT_EQ(gameColour(img.pixel(px + dx, py + dy)), kRiver)
                         << r[0].toStdString() << " " << s.name << " at offset " << dx << "," << dy;
+        }
+    }
+}
+
+// The complete map: each department's label (<g id="nom-XX"> of <text> lines) drawn alone, and the
+// map without any text.
+struct CompleteMap {
+    QByteArray textless;
+    std::map<QString, QByteArray> labels;   // department number -> an SVG of its label alone
+};
+
+CompleteMap completeMap()
+{
+    CompleteMap m;
+    QFile f(resources() + "/maps/carte7.svg");
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    static const QRegularExpression group(R"re(<g id="nom-(\w+)">)re");
+    QByteArray head, style, current;
+    QString code;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (head.isEmpty())
+            head = line;   // the <svg> element, with the frame
+        if (auto g = group.match(QString::fromUtf8(line)); g.hasMatch()) {
+            code = g.captured(1);
+            current.clear();
+            continue;
+        }
+        if (line.startsWith("<g font-family"))
+            style = line;   // the lettering's style, around the labels
+        if (!code.isEmpty() && line == "</g>") {
+            m.labels[code] = head + "\n" + style + "\n" + current + "</g>\n</svg>\n";
+            code.clear();
+            continue;
+        }
+        if (line.startsWith("<text")) {
+            current += line + "\n";
+            continue;
+        }
+        m.textless += line + "\n";
+    }
+    return m;
+}
+
+TEST(Maps, CompleteMapLabelsStandWholeOnTheirDepartmentsWithoutTouching)
+{
+    // At the map sizes of a 1366x768 and a 1920x1080 screen: every pixel of a department's label on
+    // its department's colour (the name is not cut by an outline), or, for a label put beside its
+    // department, every pixel over the sea or a neighbouring country; no two labels touch.
+    const Places& p = places();
+    const CompleteMap m = completeMap();
+    ASSERT_EQ(m.labels.size(), p.depts.size());
+    std::map<QString, uint32_t> deptColour;
+    for (const Record& d : p.depts)
+        deptColour[d[0]] = d[4].toUInt();
+    QString error;
+    const VectorPicture textless = VectorPicture::fromData(m.textless, "carte7 without text", &error);
+    ASSERT_FALSE(textless.isNull()) << error.toStdString();
+    for (const Scale& s : {kSmall, kHd}) {
+        const QSize size(s.width, s.height);
+        const QImage base = textless.rasterize(size);
+        std::vector<int> owner(size.width() * size.height(), -1);
+        int index = 0;
+        for (const auto& [code, svg] : m.labels) {
+            const VectorPicture label = VectorPicture::fromData(svg, "label " + code, &error);
+            ASSERT_FALSE(label.isNull()) << error.toStdString();
+            const QImage img = label.rasterize(size);
+            int own = 0, neutral = 0, other = 0, touching = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    if (qAlpha(img.pixel(x, y)) == 0)
+                        continue;
+                    const uint32_t under = gameColour(base.pixel(x, y));
+                    own += under == deptColour[code];
+                    neutral += isNeutral(under);
+                    other += under != deptColour[code] && !isNeutral(under);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int ax = x + dx, ay = y + dy;
+                            if (ax < 0 || ay < 0 || ax >= size.width() || ay >= size.height())
+                                continue;
+                            const int o = owner[ay * size.width() + ax];
+                            touching += o >= 0 && o != index;
+                        }
+                }
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)))
+                        owner[y * size.width() + x] = index;
+            EXPECT_GT(own + neutral, 0) << s.name << ": the label of " << code.toStdString() << " draws nothing";
+            EXPECT_TRUE(other == 0 && (own == 0 || neutral == 0))
+                << s.name << ": the label of " << code.toStdString() << " has " << own << " pixels on its department, "
+                << neutral << " on the sea, a neighbour or a line, " << other << " on other departments";
+            EXPECT_EQ(touching, 0) << s.name << ": the label of " << code.toStdString() << " touches another label";
+            ++index;
         }
     }
 }
@@ -457,5 +624,7 @@ TEST(Renders, WrittenOnRequest)
         GTEST_SKIP() << "set ZEL_ARTWORK_RENDERS to a folder to write the renders";
     for (const char* name : {"carte0", "carte1", "carte2", "carte3", "carte4", "carte5", "carte6", "carte7"})
         EXPECT_TRUE(mapImage(QString(name) + ".svg", kHd).save(dir + "/" + name + ".png")) << name;
+    // The complete map at the smallest screen the game is laid out for, too.
+    EXPECT_TRUE(mapImage("carte7.svg", kSmall).save(dir + "/carte7-1366x768.png"));
 }
 } // namespace

@@ -1,22 +1,34 @@
-# cmake -DMAPGEN=... -DRESOURCES=... -DGEODATA=... -DWORK=... -DNODE=... -DNPM=... -P reproduce.cmake
-file(REMOVE_RECURSE ${WORK}/out)
+# cmake -DMAPGEN=... -DRESOURCES=... -DWORK=... -DNODE=... -DNPM=... -P reproduce.cmake
+execute_process(COMMAND ${NPM} ping --fetch-retries=0 --fetch-timeout=20000
+  RESULT_VARIABLE rc OUTPUT_VARIABLE ping ERROR_VARIABLE ping TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  if("$ENV{ZEL_NEED_REGISTRY}" STREQUAL "1")
+    message(FATAL_ERROR "the npm registry cannot be reached, and ZEL_NEED_REGISTRY=1 asks for this check:\n${ping}")
+  endif()
+  message("artwork_reproducible skipped: the npm registry cannot be reached (npm ping: ${rc}); "
+    "the regeneration needs it for the generator's pinned packages")
+  return()
+endif()
+
+file(REMOVE_RECURSE ${WORK}/out ${WORK}/geodata)
 file(MAKE_DIRECTORY ${WORK})
 foreach(f package.json package-lock.json generate.mjs geom.mjs facts.mjs)
   configure_file(${MAPGEN}/${f} ${WORK}/${f} COPYONLY)
 endforeach()
+file(COPY ${MAPGEN}/geodata DESTINATION ${WORK})
 execute_process(COMMAND ${NPM} ci --ignore-scripts --no-audit --no-fund --loglevel=error
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "npm ci failed in ${WORK}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ZEL_GEODATA=${GEODATA} ${NODE} generate.mjs --out ${WORK}/out
+execute_process(COMMAND ${NODE} generate.mjs --out ${WORK}/out
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the generator failed")
 endif()
 file(GLOB_RECURSE made RELATIVE ${WORK}/out ${WORK}/out/*)
 set(committed)
-foreach(dir data maps depts icons)
+foreach(dir data maps depts icons controle)
   file(GLOB_RECURSE c RELATIVE ${RESOURCES} ${RESOURCES}/${dir}/*)
   list(APPEND committed ${c})
 endforeach()

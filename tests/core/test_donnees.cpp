@@ -286,3 +286,27 @@ TEST_F(Donnees, AMissingFileIsNamedWithItsFullPath)
     EXPECT_EQ(messageDe([&] { ChargerDonnées(dossier.path()); }),
               "Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
 }
+
+TEST_F(Donnees, DataFolderIsBesideTheProgramElseInTheInstalledShareFolder)
+{
+    // A tree like an installed one: <racine>/bin holds the program, <racine>/share/zelmoria the data.
+    struct Cas {
+        const char* nom;
+        bool aCote, partage;     // data files beside the program, in ../share/zelmoria
+        const char* attendu;     // "bin" or "share/zelmoria"
+    };
+    for (const Cas& c : {Cas{"build tree", true, false, "bin"}, Cas{"installed tree", false, true, "share/zelmoria"},
+             Cas{"both: beside wins", true, true, "bin"}, Cas{"neither: beside, for the message", false, false, "bin"}}) {
+        QTemporaryDir racine;
+        ASSERT_TRUE(racine.isValid());
+        const QDir r(racine.path());
+        ASSERT_TRUE(r.mkpath("bin") && r.mkpath("share/zelmoria"));
+        // Any one of the six files marks the folder: here the last mode's.
+        const QString fichier = QString::fromUtf8(G::Mode(6).fichier);
+        if (c.aCote)
+            ecrire(r.filePath("bin/" + fichier), fiches(6, 1));
+        if (c.partage)
+            ecrire(r.filePath("share/zelmoria/" + fichier), fiches(6, 1));
+        EXPECT_EQ(dossierDonnees(r.filePath("bin")), r.filePath(c.attendu)) << c.nom;
+    }
+}

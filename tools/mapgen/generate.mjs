@@ -34,6 +34,10 @@ const RESERVED = new Set([SEA, LAND_OUT, INK, BLACK, INSET_MARK, RIVER_MARK, PLA
 
 const MARK_RADIUS = 125;                     // river marks: 250 twips across, outline included
 const PREF_RADIUS = 62, SPREF_RADIUS = 48;
+// A town's mark stays within MAX_TOWN_SHIFT_KM of the town; MAX_TOWN_MOVE_KM where the map draws
+// the town outside its department or under a line. TOWN_CLEAR: twips between a mark's centre and
+// the outline or the frame line, so that the pixel under it is the department's at both map sizes.
+const MAX_TOWN_SHIFT_KM = 3, MAX_TOWN_MOVE_KM = 4, TOWN_CLEAR = 24;
 
 // ---------------------------------------------------------------------------------------------
 // Inputs
@@ -156,14 +160,16 @@ const W_REG = { ' ': 278, '-': 333, "'": 191, '’': 222, '(': 333, ')': 333, '.
 const W_BOLD = { ' ': 278, '-': 333, "'": 238, '’': 278, '(': 333, ')': 333, '.': 278, i: 278, j: 278, l: 278, f: 333, t: 333, r: 389,
   m: 889, w: 778, c: 556, k: 556, s: 556, v: 556, x: 556, y: 556, z: 500, I: 278, J: 556, M: 833, W: 944, F: 611, T: 611, Z: 611,
   L: 611, C: 722, D: 722, H: 722, N: 722, R: 722, U: 722, G: 778, O: 778, Q: 778, A: 722, B: 722, K: 722 };
-function textWidth(s, size, bold) {
+// Liberation Sans Narrow (Arial Narrow's metrics) sets the same letters at 82 % of the width.
+const NARROW = 0.82, NARROW_FONT = 'Liberation Sans Narrow,Arial Narrow,sans-serif';
+function textWidth(s, size, bold, narrow = false) {
   const t = bold ? W_BOLD : W_REG;
   let w = 0;
   for (const ch of s) {
     const base = ch.normalize('NFD')[0];
     w += t[ch] ?? t[base] ?? (/[A-Z]/.test(base) ? 667 : 556);
   }
-  return (w * size) / 1000 * 1.04;
+  return (w * size) / 1000 * 1.04 * (narrow ? NARROW : 1);
 }
 
 // Ways to break a name over one to three lines, at blanks and hyphens (the hyphen stays).
@@ -183,12 +189,12 @@ function layout(lines, [cx, cy]) {
   const heights = lines.map(([, size]) => size * 1.0);
   const total = heights.reduce((a, b) => a + b, 0);
   let y = cy - total / 2;
-  return lines.map(([text, size, bold], i) => {
-    const w = textWidth(text, size, bold);
+  return lines.map(([text, size, bold, narrow], i) => {
+    const w = textWidth(text, size, bold, narrow);
     const box = [cx - w / 2, y + size * 0.12, cx + w / 2, y + heights[i] - size * 0.05];
     const baseline = y + size * 0.86;
     y += heights[i];
-    return { text, size, bold, x: cx, baseline, box };
+    return { text, size, bold, narrow, x: cx, baseline, box };
   });
 }
 
@@ -209,7 +215,7 @@ function fitLabel(rings, options, obstacles, taken, margin = 14) {
 
 function textSvg(l, fill = INK, extra = '') {
   return `<text x="${Math.round(l.x)}" y="${Math.round(l.baseline)}" font-size="${l.size}"`
-    + `${l.bold ? ' font-weight="bold"' : ''}${extra}>${esc(l.text)}</text>`;
+    + `${l.bold ? ' font-weight="bold"' : ''}${l.narrow ? ` font-family="${NARROW_FONT}"` : ''}${extra}>${esc(l.text)}</text>`;
 }
 
 // Greedy colouring of places by adjacency, then exact uniqueness by nudging the red channel.
@@ -293,7 +299,8 @@ async function main() {
   const cb = G.bbox(corseGeom.type === 'Polygon' ? corseGeom.coordinates : corseGeom.coordinates.flat(1));
   const K = Math.min(0.0094, (PIECE - 60) / Math.max(cb[2] - cb[0], cb[3] - cb[1]));
   const OX = Math.round((FRAME_W - (X1 - X0) * K) / 2);
-  const T = ([x, y]) => [Math.round(OX + (x - X0) * K), Math.round(TOP + (Y1 - y) * K)];
+  const exactT = ([x, y]) => [OX + (x - X0) * K, TOP + (Y1 - y) * K];
+  const T = (p) => exactT(p).map(Math.round);
   const Tinv = ([X, Y]) => [X0 + (X - OX) / K, Y1 - (Y - TOP) / K];
 
   const depts = new Map();   // code -> {code, name, shape, rings, oldreg, newreg}
@@ -316,7 +323,8 @@ async function main() {
   const IK = (INSET[2] - INSET[0]) / 40000;    // twips per metre in the inset: 40 km across
   const halfW = (INSET[2] - INSET[0]) / IK / 2, halfH = (INSET[3] - INSET[1]) / IK / 2;
   const clip = [pcx - halfW, pcy - halfH, pcx + halfW, pcy + halfH];
-  const TI = ([x, y]) => [Math.round(INSET[0] + (x - clip[0]) * IK), Math.round(INSET[1] + (clip[3] - y) * IK)];
+  const exactTI = ([x, y]) => [INSET[0] + (x - clip[0]) * IK, INSET[1] + (clip[3] - y) * IK];
+  const TI = (p) => exactTI(p).map(Math.round);
   const run2 = await ms(
     `-i depts.json name=inset -proj ${q(LAMBERT93)} -clip bbox=${clip.join(',')} -simplify interval=40 keep-shapes `
     + '-o format=geojson geojson-type=FeatureCollection precision=0.1',
@@ -358,8 +366,7 @@ async function main() {
   const ptsFC = { type: 'FeatureCollection', features: [...townCodes].sort().map((c) => ({ type: 'Feature', geometry: { type: 'Point', coordinates: [gn.get(c).lon, gn.get(c).lat] }, properties: { c } })) };
 
   // Rivers: their own stretches of the Natural Earth lines, or lines through their towns.
-  const geodata = process.env.ZEL_GEODATA || path.join(here, '..', '..', '..', 'shared', 'geodata');
-  const neFile = JSON.parse(fs.readFileSync(path.join(geodata, 'ne_10m_rivers_france.geojson'), 'utf8'));
+  const neFile = JSON.parse(fs.readFileSync(path.join(here, 'geodata', 'ne_10m_rivers_france.geojson'), 'utf8'));
   // Each Natural Earth line is cut into the stretches that rivers claim; what is left (a tributary's
   // upper course that the file names after the main river) is drawn as a plain line.
   const riverFeatures = [];
@@ -420,39 +427,55 @@ async function main() {
   }
   const oldPoint = new Map([...oldregs].map(([k, s]) => [k, G.pole(G.shapeRings(s), [clipBox]).at]));
 
-  // Prefectures and sub-prefectures; those in the enlarged area are placed in the inset. A point
-  // that generalised coastlines leave in the sea is moved to the nearest spot well inside.
-  // A town near the inset's edge stays on the main map, so that no mark is cut by the frame.
+  // Prefectures and sub-prefectures; those in the enlarged area are placed in the inset. A mark
+  // stays on its town unless the drawn outline leaves the town too near its edge or outside (the
+  // coast is generalised): then it moves to the nearest point that stands clear inside, and the
+  // move is reported. A town near the inset's edge stays on the main map, so that no mark is cut
+  // by the frame.
   const inClip = ([x, y]) => x > clip[0] + 2500 && x < clip[2] - 2500 && y > clip[1] + 2500 && y < clip[3] - 2500;
-  function placeTown(code, deptCode) {
+  const towns = [];   // where each town really is on the map, for the artwork checks
+  // Does a point stand inside its department as drawn: inside the outline, clear of its stroke and,
+  // on the main map, clear of the frame line of the enlarged area?
+  const standsInside = (rings, [x, y], inInset) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) > (inInset ? 10 : 8)
+    && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) > 7);
+  function placeTown(code, deptCode, kind, name) {
     const m = townM.get(code);
     const inInset = inClip(m);
     const rings = inInset ? inset.get(deptCode).rings : depts.get(deptCode).rings;
-    let p = inInset ? TI(m) : T(m);
-    const need = 50;
-    // Clear of the outline, and on the main map clear of the frame line of the enlarged area.
-    const fits = (x, y) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) >= need
-      && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) >= 45);
+    const exact = inInset ? exactTI(m) : exactT(m);
+    const perKm = (inInset ? IK : K) * 1000;
+    // Clear of the outline's stroke and of its neighbour pixel at every map size, and on the main
+    // map clear of the frame line of the enlarged area.
+    const fits = (x, y) => G.inside(rings, x, y) && G.edgeDist(rings, x, y) >= TOWN_CLEAR
+      && (inInset || Math.abs(G.rectDist(clipOnMap, x, y)) >= TOWN_CLEAR);
+    let p = exact.map(Math.round);
     if (!fits(p[0], p[1])) {
+      const reach = Math.ceil(MAX_TOWN_MOVE_KM * perKm), step = inInset ? 2 : 1;
       let best = null, bd = Infinity;
-      const [bx0, by0, bx1, by1] = G.bbox(rings);
-      for (let y = by0; y <= by1; y += 8) for (let x = bx0; x <= bx1; x += 8) {
-        if (!fits(x, y)) continue;
-        const d = (x - p[0]) ** 2 + (y - p[1]) ** 2;
-        if (d < bd) { bd = d; best = [x, y]; }
+      for (let dy = -reach; dy <= reach; dy += step) for (let dx = -reach; dx <= reach; dx += step) {
+        const x = p[0] + dx, y = p[1] + dy, d = (x - exact[0]) ** 2 + (y - exact[1]) ** 2;
+        if (d < bd && fits(x, y)) { bd = d; best = [x, y]; }
       }
+      const outside = !standsInside(rings, exact, inInset);
+      if (!best) throw new Error(`${name} (${deptCode}): no room for its mark within ${MAX_TOWN_MOVE_KM} km of the town`);
+      const km = Math.sqrt(bd) / perKm;
+      if (km > (outside ? MAX_TOWN_MOVE_KM : MAX_TOWN_SHIFT_KM))
+        throw new Error(`${name} (${deptCode}): its mark would stand ${km.toFixed(2)} km from the town`);
+      console.log(`mark of ${name} (${deptCode}) moved ${km.toFixed(2)} km${outside ? ', the town lies on or outside the drawn outline' : ''}`);
       p = best;
     }
+    towns.push({ kind, dept: deptCode, name, exact, perKm });
     return { at: p, inInset };
   }
   const deptList = [...depts.values()].sort((a, b) => (a.code < b.code ? -1 : 1));
   const prefs = deptList.map((d) => {
     const c = deptByCode.get(d.code).chefLieu;
-    return { dept: d.code, name: communeByCode.get(c).nom, pop: gn.get(c).pop, ...placeTown(c, d.code) };
+    const name = communeByCode.get(c).nom;
+    return { dept: d.code, name, pop: gn.get(c).pop, ...placeTown(c, d.code, 'P', name) };
   });
   const sprefs = arrs.filter((a) => a.chefLieu !== deptByCode.get(a.departement).chefLieu)
     .sort((a, b) => (a.departement < b.departement ? -1 : a.departement > b.departement ? 1 : a.code < b.code ? -1 : 1))
-    .map((a) => ({ dept: a.departement, name: communeByCode.get(a.chefLieu).nom, ...placeTown(a.chefLieu, a.departement) }));
+    .map((a) => { const name = communeByCode.get(a.chefLieu).nom; return { dept: a.departement, name, ...placeTown(a.chefLieu, a.departement, 'S', name) }; });
 
   // ------------------------------------------------------------------ river marks
   const marks = placeRiverMarks(riverLines, franceRings, [INSET, clipBox]);
@@ -485,7 +508,7 @@ async function main() {
   files.set('icons/zelmoria.desktop', [
     '[Desktop Entry]', 'Type=Application', 'Name=Zelmoria', 'Comment=Apprendre la géographie de la France sur des cartes',
     'Comment[en]=Learn the geography of France on maps', 'Exec=zelmoria', 'Icon=zelmoria', 'Terminal=false',
-    'Categories=Education;Geography;Game;', ''].join('\n'));
+    'Categories=Education;Geography;', ''].join('\n'));
 
   // ------------------------------------------------------------------ place data files
   const line = (fields) => fields.join(',');
@@ -501,6 +524,11 @@ async function main() {
   files.set('data/Dept-N.ZMDX', dataFile(deptList.map((d) => [q(d.code), q(d.name), ...deptPoint.get(d.code), bgr(deptColour.get(d.code))])));
   files.set('data/Pref-N.ZMDX', dataFile(prefs.map((p) => [q(p.dept), q(p.name), q(depts.get(p.dept).name), ...p.at, Math.min(32767, Math.round(p.pop / 1000))])));
   files.set('data/SPref-N.ZMDX', dataFile(sprefs.map((p) => [q(p.dept), q(p.name), q(depts.get(p.dept).name), ...p.at])));
+  // Where each town really is on the map, unrounded, and the map's scale there: the artwork checks
+  // hold every mark to its town with it.
+  files.set('controle/villes.csv', ['fichier,departement,ville,x,y,twips_par_km',
+    ...towns.map((t) => [t.kind === 'P' ? 'Pref-N' : 'SPref-N', t.dept, q(t.name), t.exact[0].toFixed(1), t.exact[1].toFixed(1), t.perKm.toFixed(3)].join(','))]
+    .join('\n') + '\n');
   files.set('data/Rivr-N.ZMDX', dataFile(RIVERS.map((r, k) => [q(r.name), ...marks[k]])));
   const puzRows = [];
   for (let i = 1; i <= 97; i++) {
@@ -570,27 +598,40 @@ function placeRiverMarks(riverLines, franceRings, keepOut) {
 // Labels of the complete map: number (bold) over the name, inside the department.
 // ---------------------------------------------------------------------------------------------
 function layoutDeptLabels(deptList, inset, INNER, obstacles) {
-
+  // Text sizes in twips: 125 is 8 pixels high on a 1366x768 screen and 11 on a 1920x1080 one, 112
+  // only 7 and 10, the last resort; the inset has room for larger ones. Where the regular face does
+  // not fit, the narrow one may, before the text gets smaller than 125.
+  const MAIN_SIZES = [150, 135, 125, 112], INSET_SIZES = [190, 170, 150, 135, 125, 112];
+  const faces = (sizes) => {
+    const big = sizes.filter((z) => z >= 125), small = sizes.filter((z) => z < 125);
+    return [...big.map((z) => [z, false]), ...big.map((z) => [z, true]), ...small.flatMap((z) => [[z, false], [z, true]])];
+  };
+  const optionsFor = (d, sizes) => {
+    const options = [];
+    for (const [size, narrow] of faces(sizes))
+      for (const b of breakings(d.name)) options.push([[d.code, size, true], ...b.map((t) => [t, size, false, narrow])]);
+    const least = sizes[sizes.length - 1];
+    for (const b of breakings(`${d.code} ${d.name}`)) options.push(b.map((t) => [t, least, true, true]));
+    return options;
+  };
   const taken = [];
   const labels = new Map();
-  const sizes = [125, 112, 100];
   for (const d of [...deptList].sort((a, b) => Math.abs(G.ringArea(a.rings[0])) - Math.abs(G.ringArea(b.rings[0])))) {
     const inInset = INNER.includes(d.code);
     const rings = inInset ? inset.get(d.code).rings : d.rings;
     const obs = inInset ? [] : obstacles;
-    const options = [];
-    for (const size of sizes)
-      for (const b of breakings(d.name)) options.push([[d.code, size, true], ...b.map((t) => [t, size, false])]);
-    for (const size of [100, 92]) for (const b of breakings(`${d.code} ${d.name}`)) options.push(b.map((t) => [t, size, true]));
-    let laid = fitLabel(rings, options, obs, taken);
-    if (!laid && !inInset && inset.has(d.code)) laid = fitLabel(inset.get(d.code).rings, options, [], taken);
+    let laid = fitLabel(rings, optionsFor(d, inInset ? INSET_SIZES : MAIN_SIZES), obs, taken);
+    if (!laid && !inInset && inset.has(d.code)) laid = fitLabel(inset.get(d.code).rings, optionsFor(d, INSET_SIZES), [], taken);
+    if (!laid && inInset) throw new Error(`label of ${d.code} ${d.name}: no room in the inset`);
     if (!laid) {
       // Beside the department, over the sea or a neighbouring country, clear of every other department.
       const others = deptList.map((o) => o.rings);
       const at = G.pole(rings, obs).at;
       const around = [];
       for (let r = 0; r <= 900; r += 30) for (let a = 0; a < 16; a++) around.push([Math.round(at[0] + r * Math.cos(a * Math.PI / 8)), Math.round(at[1] + r * Math.sin(a * Math.PI / 8))]);
-      const tries = [[[d.code, 112, true], ...breakings(d.name)[0].map((t) => [t, 112, false])], [[`${d.code} ${d.name}`, 100, true]]];
+      const tries = [];
+      for (const [size, narrow] of faces(MAIN_SIZES))
+        tries.push([[d.code, size, true], ...breakings(d.name)[0].map((t) => [t, size, false, narrow])], [[`${d.code} ${d.name}`, size, true, narrow]]);
       outer: for (const lines of tries) for (const p of around) {
         const l = layout(lines, p);
         if (l.every((x) => !others.some((o) => G.rectTouches(o, x.box, 20)) && !taken.some((t) => G.rectsOverlap(t, x.box, 20))
@@ -714,7 +755,11 @@ function mapSvg(c, which) {
   }
   if (kind === 7) {
     body.push(`<g font-family="${FONT}" fill="${INK}" text-anchor="middle">`);
-    for (const d of c.depts) for (const l of c.deptLabels.get(d.code)) body.push(textSvg(l));
+    for (const d of c.depts) {
+      body.push(`<g id="nom-${d.code}">`);
+      for (const l of c.deptLabels.get(d.code)) body.push(textSvg(l));
+      body.push('</g>');
+    }
     body.push('</g>');
   }
   if (kind === 1) body.push(...title(['Anciennes Régions', '(jusqu’en 2015)']).map((s) => s.replace('<text', `<text font-family="${FONT}"`)));

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the build tree $1 into a scratch prefix, checks what lands where, and starts the
+# installed program.
+set -euo pipefail
+. "$(dirname "$0")/commun.sh"
+construction=$1
+travail=$(mktemp -d)
+trap 'rm -rf "$travail"' EXIT
+
+cmake --install "$construction" --prefix "$travail/usr" >"$travail/install.log" \
+  || { cat "$travail/install.log"; echec "cmake --install $construction failed"; }
+verifier_arbre "$travail/usr"
+verifier_demarrage "$travail/usr"
+echo "install: the tree under a scratch prefix is complete and the program runs from it"
