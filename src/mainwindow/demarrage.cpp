@@ -72,7 +72,7 @@ void SelCarte::Form_Load()
     Suivant->move(Suivant->x(), Commencer->y());
 
     // 13-16.
-    FichierIni = zel::cheminFichierIni(QCoreApplication::applicationDirPath());
+    zel::fixerFichierIni(QCoreApplication::applicationDirPath());
     TwipsX = zel::CInt(bureau.twipsParPixelX());
     TwipsY = zel::CInt(bureau.twipsParPixelY());
     placer(Légende, tk::gauche(Légende), tk::haut(Légende), tk::largeur(Légende) * Échelle, tk::hauteur(Légende));
