@@ -9,6 +9,7 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth
+  libxcb1-dev openbox x11-utils
   clang libclang-rt-dev
 )
 manquants=()
