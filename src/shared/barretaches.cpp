@@ -11,6 +11,8 @@ std::shared_ptr<BureauPlateforme>& bureauInstalle()
     static std::shared_ptr<BureauPlateforme> b;
     return b;
 }
+
+// Half a screen's size in twips, in pixels: the operands in 32 bits, the quotient in 16.
 Entier16 moitieEnPixels(double twips, double twipsParPixel)
 {
     const int32_t diviseur = CLng(2.0 * twipsParPixel);
@@ -35,9 +37,8 @@ BarreTâches MesurerBarreTâches(const BureauPlateforme& b)
 {
     RectanglePixels r; // stays 0, 0, 0, 0 when there is no taskbar
 
-    // Half the screen in pixels: each operand rounded (halves to even) in 32 bits, since a screen
-    // wider or taller than 2184 pixels at 15 twips per pixel passes 32767 twips; only the quotient,
-    // cut toward zero, is held in 16 bits.
+    // Half the screen in pixels: each operand rounded (halves to even), the quotient cut toward zero.
+    // A screen wider or taller than 2184 pixels at 15 twips per pixel passes 32767 twips.
     const Entier16 W = moitieEnPixels(b.largeurEcranTwips(), b.twipsParPixelX());
     const Entier16 H = moitieEnPixels(b.hauteurEcranTwips(), b.twipsParPixelY());
 

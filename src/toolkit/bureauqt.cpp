@@ -2,15 +2,15 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include "toolkit/twips.h"
-
 #include <QWindow>
+#include "toolkit/twips.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #ifdef ZEL_XCB
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <chrono>
@@ -75,6 +75,10 @@ bool attendreExtents(xcb_connection_t* c, xcb_window_t fenetre, xcb_atom_t exten
 // that none of the program's events are taken; nothing when the question cannot be put.
 std::optional<QMargins> cadreX11(xcb_window_t fenetre)
 {
+    // A round trip on Qt's connection: the server has made the window before another client asks.
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connexion(xcb_connect(nullptr, nullptr), &xcb_disconnect);
     xcb_connection_t* c = connexion.get();
     if (xcb_connection_has_error(c))

@@ -148,6 +148,22 @@ TEST(FichierIni, BesideTheProgramWhenItsFolderCanBeWrittenElseInTheUserConfigura
     }));
 }
 
+namespace {
+// The folder of an installed program, which cannot be written, holding a settings file.
+QString programmeEnLectureSeule(const QString& racine, const QByteArray& ini, QFile::Permissions droitsIni)
+{
+    const QString dossier = QDir(racine).filePath("programme");
+    QDir().mkpath(dossier);
+    QFile f(QDir(dossier).filePath("Zelmoria.ini"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    f.setPermissions(droitsIni);
+    QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
+    return dossier;
+}
+} // namespace
+
 // An installed program: the folder beside it holds a classroom's scores and cannot be written.
 TEST(FichierIni, TheFileBesideAReadOnlyProgramIsReadUntilTheUserHasTheirOwn)
 {
@@ -156,19 +172,10 @@ TEST(FichierIni, TheFileBesideAReadOnlyProgramIsReadUntilTheUserHasTheirOwn)
         GTEST_SKIP() << raison;
     EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
         G::Réinitialiser();
-        const QDir d(racine);
-        ASSERT_TRUE(d.mkpath("programme"));
-        const QString dossier = d.filePath("programme");
-        const QString aCote = QDir(dossier).filePath("Zelmoria.ini");
         const QByteArray classe = "; la classe\r\n[Regions]\r\nScore=150\r\nNom=Jean\r\nDate=05/03/24\r\n"
                                   "[Rivieres]\r\nScore=90\r\nNom=Zo\xE9\r\nDate=06/03/24\r\n";
-        {
-            QFile f(aCote);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(classe);
-        }
-        QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
-
+        const QString dossier = programmeEnLectureSeule(racine, classe, QFile::ReadOwner | QFile::WriteOwner);
+        const QString aCote = QDir(dossier).filePath("Zelmoria.ini");
         zel::fixerFichierIni(dossier);
         const QString utilisateur = G::FichierIni;
         EXPECT_NE(utilisateur, aCote);
@@ -213,18 +220,8 @@ TEST(FichierIni, AFileBesideTheProgramThatCannotBeReadIsNotSilentlyLeftBehind)
         GTEST_SKIP() << raison;
     EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
         G::Réinitialiser();
-        const QDir d(racine);
-        ASSERT_TRUE(d.mkpath("programme"));
-        const QString dossier = d.filePath("programme");
+        const QString dossier = programmeEnLectureSeule(racine, "[Regions]\r\nScore=150\r\n", QFile::WriteOwner);
         const QString aCote = QDir(dossier).filePath("Zelmoria.ini");
-        {
-            QFile f(aCote);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[Regions]\r\nScore=150\r\n");
-        }
-        QFile::setPermissions(aCote, QFile::WriteOwner);
-        QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
-
         zel::fixerFichierIni(dossier);
         LireScores();
         EXPECT_EQ(G::MeilleurScore(1), "0");
