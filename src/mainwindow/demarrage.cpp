@@ -10,17 +10,14 @@
 
 using namespace ZelGlobal;
 
-double SelCarte::hauteurNonClient() const
-{
-    // Known once the window system has framed the window; a window not yet shown has no frame on
-    // some systems, and then the client area is the whole window.
-    return tk::enTwipsY(frameGeometry().height() - height());
-}
+namespace {
+// Every position on the map is a 16-bit number of twips (a press, a scaled place): on the largest
+// screens the client area, and the map within it, stop short of that.
+constexpr double HauteurClienteMax = 32767;
+} // namespace
 
-double SelCarte::largeurNonClient() const
-{
-    return tk::enTwipsX(frameGeometry().width() - width());
-}
+double SelCarte::hauteurNonClient() const { return cadre_.top() + cadre_.bottom(); }
+double SelCarte::largeurNonClient() const { return cadre_.left() + cadre_.right(); }
 
 double SelCarte::largeurExterieure() const { return tk::enTwipsX(width()) + largeurNonClient(); }
 double SelCarte::hauteurExterieure() const { return tk::enTwipsY(height()) + hauteurNonClient(); }
@@ -32,39 +29,45 @@ void SelCarte::setTailleExterieure(double l, double h)
 
 void SelCarte::deplacerExterieur(double left, double top)
 {
-    move(tk::enPixelsX(left), tk::enPixelsY(top)); // a top-level window moves by its frame's corner
+    // move() sets the client area inside the frame that Qt knows of, which before the window first
+    // shows may be none (X11): the client area goes where the frame that the system told leaves it.
+    const QPoint cadreQt = geometry().topLeft() - pos();
+    move(QPoint(tk::enPixelsX(left + cadre_.left()), tk::enPixelsY(top + cadre_.top())) - cadreQt);
 }
 
 void SelCarte::Form_Load()
 {
-    winId(); // the native window exists, so the system can tell its frame where it can
+    winId(); // the native window exists, so the window system can tell its frame before it shows
 
-    // 1. The taskbar.
+    // 1. The taskbar, the area that windows may use, and the frame around this one.
     const zel::BarreTâches barre = MesurerBarreTâches();
     const zel::BureauPlateforme& bureau = zel::bureau();
     const double P = bureau.twipsParPixelY();
-    double haut = 0;                                  // top of the window, twips
-    double hauteur = HautBarreTâches.toDouble() * P; // the screen's top down to the taskbar
-    if (barre.Position != 3 || HautBarreTâches.toDouble() <= 0) {
-        // No taskbar along the bottom: the window fills the screen's available area instead.
-        const zel::RectanglePixels libre = bureau.zoneLibre();
-        haut = libre.top * P;
+    const double Px = bureau.twipsParPixelX();
+    const zel::MargesPixels marges = bureau.margesCadre(windowHandle());
+    cadre_ = QMarginsF(marges.gauche * Px, marges.haut * P, marges.droite * Px, marges.bas * P);
+    const zel::RectanglePixels libre = bureau.zoneLibre();
+    // The framed window reaches from the top of that area (below a panel at the top of the screen)
+    // down to the taskbar; without a taskbar along the bottom, over the whole area.
+    const double haut = libre.top * P;
+    double hauteur = HautBarreTâches.toDouble() * P - haut;
+    if (barre.Position != 3 || hauteur <= 0)
         hauteur = (libre.bottom - libre.top) * P;
-    }
 
     // 2-5. The scale factor, from the sizes as designed.
     const double H = Carte->hauteurInterieure();
     const double N = hauteurNonClient();
+    hauteur = qMin(hauteur, HauteurClienteMax + N);
     const double A = hauteur - N;
     RapportCarte = 1.054978552;
     Échelle = A / (H + 60);
 
-    // 6-11. Window and map.
+    // 6-11. Window and map; the window centred across the area.
     setTailleExterieure(largeurExterieure(), hauteur);
     placer(Carte, tk::gauche(Carte), tk::haut(Carte), tk::largeur(Carte), tk::enTwipsY(height()) - 30);
     placer(Carte, tk::gauche(Carte), tk::haut(Carte), tk::hauteur(Carte) / RapportCarte, tk::hauteur(Carte));
     setTailleExterieure(tk::largeur(Carte) + 4725, hauteurExterieure());
-    deplacerExterieur((bureau.largeurEcranTwips() - largeurExterieure()) / 2, haut);
+    deplacerExterieur(libre.left * Px + ((libre.right - libre.left) * Px - largeurExterieure()) / 2, haut);
     placer(Carte, largeurExterieure() - tk::largeur(Carte) - 120, 30, tk::largeur(Carte), tk::hauteur(Carte));
 
     // 12. "Suivant >>>" lies on "Commencer".
@@ -72,7 +75,7 @@ void SelCarte::Form_Load()
     Suivant->move(Suivant->x(), Commencer->y());
 
     // 13-16.
-    FichierIni = zel::cheminFichierIni(QCoreApplication::applicationDirPath());
+    zel::fixerFichierIni(QCoreApplication::applicationDirPath());
     TwipsX = zel::CInt(bureau.twipsParPixelX());
     TwipsY = zel::CInt(bureau.twipsParPixelY());
     placer(Légende, tk::gauche(Légende), tk::haut(Légende), tk::largeur(Légende) * Échelle, tk::hauteur(Légende));

@@ -104,6 +104,7 @@ private:
     ScoreZelmo* scoreZelmo_ = nullptr; // made at the first "Scores", shown again at every one after
 
     // The platform's part of the sizing: the frame's height and width around the client area.
+    QMarginsF cadre_; // the frame's widths in twips, as the window system told them before the window showed
     double hauteurNonClient() const;
     double largeurNonClient() const;
     void setTailleExterieure(double largeur, double hauteur);

@@ -11,6 +11,17 @@ std::shared_ptr<BureauPlateforme>& bureauInstalle()
     static std::shared_ptr<BureauPlateforme> b;
     return b;
 }
+
+// Half a screen's size in twips, in pixels: the operands in 32 bits, the quotient in 16.
+Entier16 moitieEnPixels(double twips, double twipsParPixel)
+{
+    const int32_t diviseur = CLng(2.0 * twipsParPixel);
+    if (diviseur == 0)
+        erreur("Division par zéro : la moitié de l'écran en pixels, à " + std::to_string(twipsParPixel)
+               + " twips par pixel");
+    return CLng(twips) / diviseur;
+}
+
 } // namespace
 
 void installerBureau(std::shared_ptr<BureauPlateforme> b) { bureauInstalle() = std::move(b); }
@@ -27,8 +38,9 @@ BarreTâches MesurerBarreTâches(const BureauPlateforme& b)
     RectanglePixels r; // stays 0, 0, 0, 0 when there is no taskbar
 
     // Half the screen in pixels: each operand rounded (halves to even), the quotient cut toward zero.
-    const int W = static_cast<int16_t>(CInt(b.largeurEcranTwips()) / CInt(2.0 * b.twipsParPixelX()));
-    const int H = static_cast<int16_t>(CInt(b.hauteurEcranTwips()) / CInt(2.0 * b.twipsParPixelY()));
+    // A screen wider or taller than 2184 pixels at 15 twips per pixel passes 32767 twips.
+    const Entier16 W = moitieEnPixels(b.largeurEcranTwips(), b.twipsParPixelX());
+    const Entier16 H = moitieEnPixels(b.hauteurEcranTwips(), b.twipsParPixelY());
 
     b.rectangleBarreTâches(r);
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+class QWindow;
+
 namespace zel {
 
 struct BarreTâches {
@@ -17,6 +19,11 @@ struct RectanglePixels {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The widths of a window's frame on each side, in pixels.
+struct MargesPixels {
+    int32_t gauche = 0, haut = 0, droite = 0, bas = 0;
+};
+
 // What the measure needs of the desktop. The real one asks the window system; tests give their own.
 class BureauPlateforme {
 public:
@@ -29,6 +36,9 @@ public:
     virtual void rectangleBarreTâches(RectanglePixels& r) const = 0;
     // The part of the screen that windows may use (the screen less its taskbars), in pixels.
     virtual RectanglePixels zoneLibre() const = 0;
+    // The frame (title bar and borders) that the window system will put around a top-level window
+    // that exists but has not shown yet; none where the system cannot tell.
+    virtual MargesPixels margesCadre(QWindow* fenetre) const = 0;
 };
 
 // The desktop that MesurerBarreTâches asks; set once by the program before the start-up.

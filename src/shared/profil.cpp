@@ -197,7 +197,8 @@ FichierProfil lireFichierProfil(const QString& chemin)
 }
 
 bool ecrireFichierProfil(const QString& chemin, const QString& section,
-                         const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur)
+                         const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur,
+                         const QString& depart)
 {
     const auto echec = [&](const QString& raison) {
         if (erreur)
@@ -218,6 +219,9 @@ bool ecrireFichierProfil(const QString& chemin, const QString& section,
     QString raison;
     if (!lireOctets(chemin, ancien, existe, raison) && existe)
         return echec(QStringLiteral("il ne peut pas être lu (%1)").arg(raison));
+    if (!existe && !depart.isEmpty() && !lireOctets(depart, ancien, existe, raison) && existe)
+        return echec(QStringLiteral("le fichier « %1 », dont il reprend les lignes, ne peut pas être lu (%2)")
+                         .arg(QDir::toNativeSeparators(depart), raison));
 
     FichierProfil p = FichierProfil::depuisOctets(ancien);
     for (const auto& [cle, valeur] : valeurs)

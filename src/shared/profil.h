@@ -59,9 +59,12 @@ FichierProfil lireFichierProfil(const QString& chemin);
 // Sets the given keys of one section, in that order, in a single replacement of the file: the new
 // content goes to a temporary file in the same folder, is flushed to disk, then renamed over the old
 // one, so that a crash or a full disk leaves the old file or the new one, never a torn one. The folder
-// is created when missing. Returns false, with a message naming the file, when it fails; the file is
-// then unchanged.
+// is created when missing. A file that does not exist yet starts from the lines of `depart` when one
+// is given. Returns false, with a message naming the file, when it fails; the file is then unchanged.
+// A file that exists but cannot be read (or such a `depart`) is never replaced: its other lines would
+// be lost.
 bool ecrireFichierProfil(const QString& chemin, const QString& section,
-                         const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur = nullptr);
+                         const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur = nullptr,
+                         const QString& depart = {});
 
 } // namespace zel

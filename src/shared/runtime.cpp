@@ -66,9 +66,32 @@ QString formatPourcent(double x)
     return formatEntier(x * 100.0) + QLatin1Char('%');
 }
 
-QString formatDate(const QDate& d)
+namespace {
+// The characters that follow the first field of the locale's short date format, blanks and direction
+// marks left out ("dd.MM.yy" gives ".", "yyyy. MM. dd." gives "."). A format without one, such as the
+// C locale's "d MMM yyyy", keeps the slash.
+QString separateurDate(const QLocale& locale)
 {
-    return d.toString(QStringLiteral("dd/MM/yy"));
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    qsizetype i = 0;
+    while (i < f.size() && !f[i].isLetter())
+        ++i;
+    while (i < f.size() && f[i].isLetter())
+        ++i;
+    QString separateur;
+    for (; i < f.size() && !f[i].isLetter() && f[i] != u'\''; ++i)
+        if (!f[i].isSpace() && f[i].category() != QChar::Other_Format)
+            separateur += f[i];
+    return separateur.isEmpty() ? QStringLiteral("/") : separateur;
+}
+} // namespace
+
+QString formatDate(const QDate& d) { return formatDate(d, QLocale::system()); }
+
+QString formatDate(const QDate& d, const QLocale& locale)
+{
+    const QString s = separateurDate(locale);
+    return d.toString(QStringLiteral("dd")) + s + d.toString(QStringLiteral("MM")) + s + d.toString(QStringLiteral("yy"));
 }
 
 double Val(const QString& texte)

@@ -2,6 +2,7 @@
 // Number helpers with the game's rules: conversions to 16-bit integers round a half to the even
 // neighbour and fail on overflow; the display patterns "0", "#0" and "0%" round a half away from zero.
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 
@@ -38,8 +39,10 @@ int32_t CLng(double x);
 QString formatEntier(double x);
 // The pattern "0%": the value times 100, rounded likewise, followed by "%".
 QString formatPourcent(double x);
-// The pattern "dd/mm/yy".
+// The pattern "dd/mm/yy": day, month and year in that order, two digits each, separated by the date
+// separator of the user's locale (of the given one in the second form).
 QString formatDate(const QDate& d);
+QString formatDate(const QDate& d, const QLocale& locale);
 // The number that a text begins with (leading blanks skipped), 0 when it begins with none.
 double Val(const QString& texte);
 

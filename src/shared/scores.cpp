@@ -9,7 +9,7 @@
 void LireScores()
 {
     using namespace ZelGlobal;
-    const zel::FichierProfil ini = zel::lireFichierProfil(FichierIni);
+    const zel::FichierProfil ini = zel::lireFichierProfil(zel::fichierIniLu());
     for (int c = 1; c <= 6; ++c) {
         const QString section = QString::fromUtf8(Mode(c).section);
         MeilleurScore(c) = ini.valeur(section, QStringLiteral("Score"));
@@ -27,11 +27,12 @@ namespace zel {
 bool EcrireMeilleurScore(int typeJeu, const FicheScore& fiche, QString* erreur)
 {
     const QString section = QString::fromUtf8(ZelGlobal::Mode(typeJeu).section);
+    const QString lu = fichierIniLu();
     return ecrireFichierProfil(ZelGlobal::FichierIni, section,
                                {{QStringLiteral("Score"), fiche.Score},
                                 {QStringLiteral("Nom"), fiche.Nom},
                                 {QStringLiteral("Date"), fiche.Date}},
-                               erreur);
+                               erreur, lu == ZelGlobal::FichierIni ? QString() : lu);
 }
 
 QString cheminFichierIni(const QString& dossierProgramme)
@@ -44,6 +45,37 @@ QString cheminFichierIni(const QString& dossierProgramme)
     if (dossier.isDir() && dossier.isWritable() && (!fichier.exists() || fichier.isWritable()))
         return fichier.absoluteFilePath();
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(nom);
+}
+
+namespace {
+// The user's file as fixerFichierIni set it, and the file beside the program that stands in for it.
+// Both apply only while FichierIni is still that file.
+QString& fichierUtilisateur()
+{
+    static QString f;
+    return f;
+}
+QString& fichierProgramme()
+{
+    static QString f;
+    return f;
+}
+} // namespace
+
+void fixerFichierIni(const QString& dossierProgramme)
+{
+    const QString programme = QFileInfo(QDir(dossierProgramme).filePath(QStringLiteral("Zelmoria.ini"))).absoluteFilePath();
+    ZelGlobal::FichierIni = cheminFichierIni(dossierProgramme);
+    fichierUtilisateur() = ZelGlobal::FichierIni;
+    fichierProgramme() = ZelGlobal::FichierIni == programme ? QString() : programme;
+}
+
+QString fichierIniLu()
+{
+    const QString& f = ZelGlobal::FichierIni;
+    if (f == fichierUtilisateur() && !fichierProgramme().isEmpty() && !QFileInfo::exists(f))
+        return fichierProgramme();
+    return f;
 }
 
 } // namespace zel

@@ -9,19 +9,30 @@ struct FicheScore {
     QString Date;  // "dd/mm/yy"; empty stays empty
 };
 
-// Reads the six modes' best scores from ZelGlobal::FichierIni into MeilleurScore, MeilleurNom and
-// MeilleureDate, with the defaults of FicheScore. A missing or unreadable file gives the defaults.
+// Reads the six modes' best scores from the settings file (zel::fichierIniLu) into MeilleurScore,
+// MeilleurNom and MeilleureDate, with the defaults of FicheScore. A missing or unreadable file gives
+// the defaults.
 void LireScores();
 
 namespace zel {
 
 // Records a new best score of mode typeJeu in its section of ZelGlobal::FichierIni: keys Score, Nom
 // and Date, all three in one replacement of the file, so that it holds the old record or the new
-// one, never half of each. Returns false, with a message naming the file, when the write failed.
+// one, never half of each. The user's first file starts from the one that LireScores read until
+// then, so that no other mode's record is lost. Returns false, with a message naming the file, when
+// the write failed.
 bool EcrireMeilleurScore(int typeJeu, const FicheScore& fiche, QString* erreur = nullptr);
 
 // Where the settings file lives: in the program's folder when that folder (or the file already
 // there) can be written, otherwise in the user's configuration folder, for an installed program.
 QString cheminFichierIni(const QString& dossierProgramme);
+
+// Sets ZelGlobal::FichierIni for a program in that folder (cheminFichierIni). When that is the
+// user's file, the file beside the program stands in for it until the user has one of their own.
+void fixerFichierIni(const QString& dossierProgramme);
+
+// The file that the best scores are read from: FichierIni, or the file beside the program while
+// FichierIni is the user's file and does not exist yet.
+QString fichierIniLu();
 
 } // namespace zel

@@ -14,6 +14,10 @@ public:
     // leaves free at the bottom (no band: no taskbar).
     void rectangleBarreTâches(zel::RectanglePixels& r) const override;
     zel::RectanglePixels zoneLibre() const override;
+    // On X11 the window manager adds the frame only when the window maps; it is asked beforehand
+    // (_NET_REQUEST_FRAME_EXTENTS) and its answer awaited briefly. No window manager: no frame.
+    // Elsewhere, what Qt knows of the frame.
+    zel::MargesPixels margesCadre(QWindow* fenetre) const override;
 };
 
 } // namespace tk

@@ -1,21 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "shared/barretaches.h"
+#include "shared/erreurs.h"
 #include "shared/zelglobal.h"
 
 using namespace zel;
 
 namespace {
 struct BureauDeTest : BureauPlateforme {
-    float largeurPx = 1920, hauteurPx = 1080, tpp = 15;
+    float largeurPx = 1920, hauteurPx = 1080, tppX = 15, tppY = 15;
     bool barre = true;
     RectanglePixels rect;
-    float largeurEcranTwips() const override { return largeurPx * tpp; }
-    float hauteurEcranTwips() const override { return hauteurPx * tpp; }
-    float twipsParPixelX() const override { return tpp; }
-    float twipsParPixelY() const override { return tpp; }
+    float largeurEcranTwips() const override { return largeurPx * tppX; }
+    float hauteurEcranTwips() const override { return hauteurPx * tppY; }
+    float twipsParPixelX() const override { return tppX; }
+    float twipsParPixelY() const override { return tppY; }
     void rectangleBarreTâches(RectanglePixels& r) const override { if (barre) r = rect; }
     RectanglePixels zoneLibre() const override { return {0, 0, int32_t(largeurPx), int32_t(hauteurPx)}; }
+    MargesPixels margesCadre(QWindow*) const override { return {}; }
 };
 } // namespace
 
@@ -65,4 +67,47 @@ TEST(BarreTaches, HalfScreenIsCutTowardZero)
     EXPECT_EQ(MesurerBarreTâches(b).Position, 2);
     b.largeurPx = 1366;
     EXPECT_EQ(MesurerBarreTâches(b).Position, 1);
+}
+
+TEST(BarreTaches, HalfScreenAtAnySizeAndTwipsPerPixel)
+{
+    // W and H, half the screen in pixels, decide the position: a taskbar whose top edge is H is at
+    // the middle, one pixel lower at the bottom, one higher at the top; a left edge past W is at the right.
+    const struct { float largeur, hauteur, tppX, tppY; int W, H; } cas[] = {
+        {1920, 1080, 15, 15, 960, 540},
+        {2560, 1440, 15, 15, 1280, 720},     // 38400 twips across: more than 16 bits
+        {3840, 2160, 15, 15, 1920, 1080},
+        {7680, 4320, 15, 15, 3840, 2160},
+        {7680, 4320, 7.5f, 7.5f, 3840, 2160}, // twice the pixels per inch
+        {1920, 1080, 15, 12, 960, 540},       // each direction with its own twips per pixel
+        {1366, 768, 7.5f, 15, 683, 384},
+        {1365, 769, 12, 10, 682, 384},        // halves cut toward zero
+    };
+    for (const auto& c : cas) {
+        BureauDeTest b;
+        b.largeurPx = c.largeur;
+        b.hauteurPx = c.hauteur;
+        b.tppX = c.tppX;
+        b.tppY = c.tppY;
+        const struct { RectanglePixels r; int position; } barres[] = {
+            {{0, c.H, 10, c.H + 40}, 4},
+            {{0, c.H + 1, 10, c.H + 41}, 3},
+            {{0, c.H - 1, 10, c.H + 39}, 1},
+            {{c.W + 1, 0, c.W + 60, 10}, 2},
+            {{c.W, 0, c.W + 60, 10}, 1},
+        };
+        for (const auto& barre : barres) {
+            b.rect = barre.r;
+            EXPECT_EQ(MesurerBarreTâches(b).Position, barre.position)
+                << c.largeur << "x" << c.hauteur << " at " << c.tppX << "/" << c.tppY << ", taskbar at "
+                << barre.r.left << "," << barre.r.top;
+        }
+    }
+}
+
+TEST(BarreTaches, TwipsPerPixelThatRoundsToNothingIsADivisionByZero)
+{
+    BureauDeTest b;
+    b.tppX = 0.2f;
+    EXPECT_THROW(MesurerBarreTâches(b), ErreurExecution);
 }

@@ -215,7 +215,7 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
         "Bretagne,t2,t3,t4,t5,t6,t7,t8,t9,10,6,16711680\r\nCorse,,,,,,,,,-10,-6,255\r\n",
         "01,Ain,10,6,33023\r\n",
         "01,Bourg-en-Bresse,\"(Ain)\",10,6,-32768\r\n",
-        "",
+        "01,Belley,(Ain),10,6\r\n74,Thonon-les-Bains,\"(Haute-Savoie)\",-2,1\r\n",
         "Loire,10,6\r\nSeine,0,0\r\nRhône,2,1",
         "X99,Ain,10,6,5.5\r\n",
     };
@@ -224,7 +224,7 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
     G::Échelle = 0.75;
     ChargerDonnées(dossier.path());
 
-    const int nombres[] = {2, 1, 1, 0, 3, 1};
+    const int nombres[] = {2, 1, 1, 2, 3, 1};
     for (int c = 1; c <= 6; ++c)
         EXPECT_EQ(int(G::NbQuestions(c)), nombres[c - 1]) << c;
     EXPECT_EQ(int(G::NbQuestions(0)), 0);
@@ -250,6 +250,17 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
     EXPECT_EQ(int(G::PrefXY(1, 1)), 8);
     EXPECT_EQ(int(G::PrefXY(1, 2)), 4);
 
+    EXPECT_EQ(G::SPrefTexte(1, 1), QStringLiteral("01"));
+    EXPECT_EQ(G::SPrefTexte(1, 2), QStringLiteral("Belley"));
+    EXPECT_EQ(G::SPrefCompl(1), QStringLiteral("(Ain)"));
+    EXPECT_EQ(int(G::SPrefXY(1, 1)), 8);
+    EXPECT_EQ(int(G::SPrefXY(1, 2)), 4);
+    EXPECT_EQ(G::SPrefTexte(2, 1), QStringLiteral("74"));
+    EXPECT_EQ(G::SPrefTexte(2, 2), QStringLiteral("Thonon-les-Bains"));
+    EXPECT_EQ(G::SPrefCompl(2), QStringLiteral("(Haute-Savoie)"));
+    EXPECT_EQ(int(G::SPrefXY(2, 1)), -2);
+    EXPECT_EQ(int(G::SPrefXY(2, 2)), 1);
+
     EXPECT_EQ(G::RivNom(3), QStringLiteral("Rhône"));
     EXPECT_EQ(int(G::RivXY(1, 1)), 8);
     EXPECT_EQ(int(G::RivXY(3, 1)), 2);
@@ -264,7 +275,8 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
     EXPECT_TRUE(G::RegTexte(0, 1).isEmpty());
     EXPECT_TRUE(G::RegTexte(1, 0).isEmpty());
     EXPECT_TRUE(G::DeptTexte(2, 2).isEmpty());
-    EXPECT_TRUE(G::SPrefTexte(1, 1).isEmpty());
+    EXPECT_TRUE(G::SPrefTexte(3, 1).isEmpty());
+    EXPECT_TRUE(G::SPrefCompl(3).isEmpty());
 }
 
 TEST_F(Donnees, AMissingFileIsNamedWithItsFullPath)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "shared/profil.h"
+#include "utilisateur_ordinaire.h"
 
 using namespace zel;
 
@@ -72,6 +73,26 @@ TEST(Profil, ReadsAFileWrittenByWindowsOrByHand)
         EXPECT_EQ(p.valeur(QString::fromUtf8(c.section), QString::fromUtf8(c.cle)), c.attendu) << c.section << "/" << c.cle;
 }
 
+TEST(Profil, EveryByteOfWindows1252ComesBackAsItWas)
+{
+    QByteArray tous;
+    for (int b = 0; b < 256; ++b)
+        tous.append(static_cast<char>(b));
+    const QString texte = depuisWindows1252(tous);
+    ASSERT_EQ(texte.size(), 256);
+    EXPECT_EQ(texte[0xE9], QChar(0xE9));   // é
+    EXPECT_EQ(texte[0x80], QChar(0x20AC)); // €
+    EXPECT_EQ(texte[0x9F], QChar(0x0178)); // Ÿ
+    EXPECT_EQ(texte[0xFF], QChar(0xFF));   // ÿ, the last one
+    EXPECT_EQ(versWindows1252(texte), tous);
+
+    // Through a file: the first and the last letters beyond ASCII, as a value.
+    FichierProfil p;
+    p.fixer("Regions", "Nom", QStringLiteral("€ Ÿ ÿ"));
+    EXPECT_EQ(p.octets(), "[Regions]\r\nNom=\x80 \x9F \xFF\r\n");
+    EXPECT_EQ(FichierProfil::depuisOctets(p.octets()).valeur("Regions", "Nom"), QStringLiteral("€ Ÿ ÿ"));
+}
+
 TEST(Profil, AValueReadsBackAsAtMost254Characters)
 {
     const QString nom(300, u'n');
@@ -133,23 +154,67 @@ TEST(Profil, WritingToDiskReplacesTheFileOrReportsWhyNot)
     EXPECT_FALSE(ecrireFichierProfil(d.filePath("bloque/Zelmoria.ini"), "Regions", {{"Score", "1"}}, &erreur));
     EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(d.filePath("bloque/Zelmoria.ini")))) << erreur.toStdString();
 
-    // A file that exists but cannot be read is not overwritten (here a folder stands in its place).
-    ASSERT_TRUE(d.mkpath("illisible.ini"));
+    // A folder standing where the file should be can be neither read nor replaced.
+    ASSERT_TRUE(d.mkpath("dossier.ini"));
     erreur.clear();
-    EXPECT_FALSE(ecrireFichierProfil(d.filePath("illisible.ini"), "Regions", {{"Score", "1"}}, &erreur));
-    EXPECT_TRUE(erreur.contains("illisible.ini")) << erreur.toStdString();
-    EXPECT_TRUE(QFileInfo(d.filePath("illisible.ini")).isDir());
-    EXPECT_EQ(lireFichierProfil(d.filePath("illisible.ini")).valeur("Regions", "Score"), QString());
+    EXPECT_FALSE(ecrireFichierProfil(d.filePath("dossier.ini"), "Regions", {{"Score", "1"}}, &erreur));
+    EXPECT_TRUE(erreur.contains("dossier.ini")) << erreur.toStdString();
+    EXPECT_TRUE(QFileInfo(d.filePath("dossier.ini")).isDir());
+    EXPECT_EQ(lireFichierProfil(d.filePath("dossier.ini")).valeur("Regions", "Score"), QString());
 
-    if (geteuid() != 0) { // root may write anywhere
-        const QString lecture = d.filePath("lecture");
+    // A new file starts from the lines of the one given to start from, which stays as it was.
+    ecrire(d.filePath("depart.ini"), "; classe\r\n[Rivieres]\r\nScore=7\r\n[Regions]\r\nScore=1\r\n");
+    ASSERT_TRUE(ecrireFichierProfil(d.filePath("neuf.ini"), "Regions", {{"Score", "2"}}, &erreur, d.filePath("depart.ini")));
+    EXPECT_EQ(lire(d.filePath("neuf.ini")), "; classe\r\n[Rivieres]\r\nScore=7\r\n[Regions]\r\nScore=2\r\n");
+    EXPECT_EQ(lire(d.filePath("depart.ini")), "; classe\r\n[Rivieres]\r\nScore=7\r\n[Regions]\r\nScore=1\r\n");
+    // Once the file exists, it alone counts; a missing file to start from is an empty one.
+    ASSERT_TRUE(ecrireFichierProfil(d.filePath("neuf.ini"), "Regions", {{"Nom", "A"}}, &erreur, d.filePath("absent.ini")));
+    EXPECT_EQ(lireFichierProfil(d.filePath("neuf.ini")).valeur("Rivieres", "Score"), "7");
+    ASSERT_TRUE(ecrireFichierProfil(d.filePath("vide.ini"), "Regions", {{"Nom", "A"}}, &erreur, d.filePath("absent.ini")));
+    EXPECT_EQ(lire(d.filePath("vide.ini")), "[Regions]\r\nNom=A\r\n");
+}
+
+// Permissions, checked by an ordinary user: root may read and write anything.
+TEST(Profil, AFileThatCannotBeReadOrReplacedKeepsItsLines)
+{
+    std::string raison;
+    if (!utilisateurOrdinaireDisponible(&raison))
+        GTEST_SKIP() << raison;
+    EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
+        const QDir d(racine);
+        const QByteArray avant = "[Regions]\r\nScore=5\r\n[Rivieres]\r\nScore=9\r\n";
+        const QFile::Permissions lectureEcriture = QFile::ReadOwner | QFile::WriteOwner;
+
+        // A file without read permission: writing it would lose the other modes' scores.
+        const QString illisible = d.filePath("illisible.ini");
+        ecrire(illisible, avant);
+        QFile::setPermissions(illisible, QFile::WriteOwner);
+        QString erreur;
+        EXPECT_FALSE(ecrireFichierProfil(illisible, "Regions", {{"Score", "6"}}, &erreur));
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(illisible))) << erreur.toStdString();
+        EXPECT_TRUE(lireFichierProfil(illisible).valeur("Rivieres", "Score").isEmpty()); // reads as the defaults
+        QFile::setPermissions(illisible, lectureEcriture);
+        EXPECT_EQ(lire(illisible), avant);
+
+        // The same for the file that a new one starts from.
+        const QString depart = d.filePath("depart.ini");
+        ecrire(depart, avant);
+        QFile::setPermissions(depart, QFile::WriteOwner);
+        erreur.clear();
+        EXPECT_FALSE(ecrireFichierProfil(d.filePath("neuf.ini"), "Regions", {{"Score", "6"}}, &erreur, depart));
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(depart))) << erreur.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(d.filePath("neuf.ini")));
+
+        // A read-only folder: the file cannot be replaced there and stays as it was.
         ASSERT_TRUE(d.mkpath("lecture"));
-        ecrire(lecture + "/Zelmoria.ini", "[Regions]\r\nScore=5\r\n");
-        QFile::setPermissions(lecture, QFile::ReadOwner | QFile::ExeOwner);
-        EXPECT_FALSE(ecrireFichierProfil(lecture + "/Zelmoria.ini", "Regions", {{"Score", "6"}}, &erreur));
-        EXPECT_EQ(lire(lecture + "/Zelmoria.ini"), "[Regions]\r\nScore=5\r\n");
-        QFile::setPermissions(lecture, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+        const QString fige = d.filePath("lecture/Zelmoria.ini");
+        ecrire(fige, avant);
+        QFile::setPermissions(d.filePath("lecture"), QFile::ReadOwner | QFile::ExeOwner);
+        erreur.clear();
+        EXPECT_FALSE(ecrireFichierProfil(fige, "Regions", {{"Score", "6"}}, &erreur));
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(fige))) << erreur.toStdString();
+        EXPECT_EQ(lire(fige), avant);
+    }));
 }
 
 // A process killed at any moment of a write leaves the old record or the new one, never a torn file.

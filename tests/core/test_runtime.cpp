@@ -51,10 +51,21 @@ TEST(Formats, WholeNumberAndPercentRoundHalvesAwayFromZero)
     }
 }
 
-TEST(Formats, DateIsTwoDigitsEach)
+TEST(Formats, DateIsTwoDigitsEachWithTheLocalesSeparator)
 {
-    EXPECT_EQ(formatDate(QDate(2026, 3, 7)), QStringLiteral("07/03/26"));
-    EXPECT_EQ(formatDate(QDate(1999, 12, 31)), QStringLiteral("31/12/99"));
+    // Day, month, year in that order whatever the locale's own order; only the separator is its.
+    const struct { const char* locale; const char* attendu; } cas[] = {
+        {"fr_FR", "05/03/24"}, {"en_US", "05/03/24"}, {"ja_JP", "05/03/24"},
+        {"de_DE", "05.03.24"}, {"hu_HU", "05.03.24"}, {"sk_SK", "05.03.24"},
+        {"nl_NL", "05-03-24"}, {"sv_SE", "05-03-24"},
+        {"ar_EG", "05/03/24"}, // direction marks around the slash are left out
+        {"C", "05/03/24"},     // a month name and no separator: the slash
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(formatDate(QDate(2024, 3, 5), QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.attendu))
+            << c.locale;
+    EXPECT_EQ(formatDate(QDate(1999, 12, 31), QLocale(QLocale::French)), QStringLiteral("31/12/99"));
+    EXPECT_EQ(formatDate(QDate(2000, 1, 1), QLocale(QLocale::German)), QStringLiteral("01.01.00"));
 }
 
 TEST(Formats, NumberATextBeginsWith)

@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <unistd.h>
+#include "shared/profil.h"
 #include "shared/runtime.h"
 #include "shared/scores.h"
 #include "shared/zelglobal.h"
+#include "utilisateur_ordinaire.h"
 
 namespace G = ZelGlobal;
 
@@ -111,22 +113,138 @@ TEST_F(Scores, AFailedWriteIsReportedWithTheFileName)
 
 TEST(FichierIni, BesideTheProgramWhenItsFolderCanBeWrittenElseInTheUserConfiguration)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    const QString configuration =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("Zelmoria.ini");
-    QTemporaryDir dossier;
-    ASSERT_TRUE(dossier.isValid());
-    EXPECT_EQ(zel::cheminFichierIni(dossier.path()), QDir(dossier.path()).filePath("Zelmoria.ini"));
-    EXPECT_EQ(zel::cheminFichierIni(QDir(dossier.path()).filePath("absent")), configuration);
+    std::string raison;
+    if (!utilisateurOrdinaireDisponible(&raison))
+        GTEST_SKIP() << raison;
+    EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
+        const QString configuration =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("Zelmoria.ini");
+        ASSERT_TRUE(configuration.startsWith(racine)) << configuration.toStdString();
+        const QDir d(racine);
+        ASSERT_TRUE(d.mkpath("programme"));
+        const QString dossier = d.filePath("programme");
+        const QString aCote = QDir(dossier).filePath("Zelmoria.ini");
 
-    if (geteuid() != 0) { // root may write anywhere
-        QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::ExeOwner);
-        EXPECT_EQ(zel::cheminFichierIni(dossier.path()), configuration);
-        QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile f(QDir(dossier.path()).filePath("Zelmoria.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        f.setPermissions(QFile::ReadOwner);
-        EXPECT_EQ(zel::cheminFichierIni(dossier.path()), configuration);
+        const struct { const char* cas; QFile::Permissions dossier; bool fichier; QFile::Permissions droitsFichier; bool chezLUtilisateur; } cas[] = {
+            {"a folder that can be written", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, false, {}, false},
+            {"a file there that can be written", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true,
+             QFile::ReadOwner | QFile::WriteOwner, false},
+            {"a read-only file there", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true, QFile::ReadOwner, true},
+            {"a read-only folder", QFile::ReadOwner | QFile::ExeOwner, false, {}, true},
+        };
+        for (const auto& c : cas) {
+            QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::remove(aCote);
+            if (c.fichier) {
+                QFile f(aCote);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.close();
+                f.setPermissions(c.droitsFichier);
+            }
+            QFile::setPermissions(dossier, c.dossier);
+            EXPECT_EQ(zel::cheminFichierIni(dossier), c.chezLUtilisateur ? configuration : aCote) << c.cas;
+        }
+        EXPECT_EQ(zel::cheminFichierIni(d.filePath("absent")), configuration);
+    }));
+}
+
+namespace {
+// The folder of an installed program, which cannot be written, holding a settings file.
+QString programmeEnLectureSeule(const QString& racine, const QByteArray& ini, QFile::Permissions droitsIni)
+{
+    const QString dossier = QDir(racine).filePath("programme");
+    QDir().mkpath(dossier);
+    QFile f(QDir(dossier).filePath("Zelmoria.ini"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    f.setPermissions(droitsIni);
+    QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
+    return dossier;
+}
+} // namespace
+
+// An installed program: the folder beside it holds a classroom's scores and cannot be written.
+TEST(FichierIni, TheFileBesideAReadOnlyProgramIsReadUntilTheUserHasTheirOwn)
+{
+    std::string raison;
+    if (!utilisateurOrdinaireDisponible(&raison))
+        GTEST_SKIP() << raison;
+    EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
+        G::Réinitialiser();
+        const QByteArray classe = "; la classe\r\n[Regions]\r\nScore=150\r\nNom=Jean\r\nDate=05/03/24\r\n"
+                                  "[Rivieres]\r\nScore=90\r\nNom=Zo\xE9\r\nDate=06/03/24\r\n";
+        const QString dossier = programmeEnLectureSeule(racine, classe, QFile::ReadOwner | QFile::WriteOwner);
+        const QString aCote = QDir(dossier).filePath("Zelmoria.ini");
+        zel::fixerFichierIni(dossier);
+        const QString utilisateur = G::FichierIni;
+        EXPECT_NE(utilisateur, aCote);
+        EXPECT_EQ(zel::fichierIniLu(), aCote);
+        LireScores();
+        EXPECT_EQ(G::MeilleurScore(1), "150");
+        EXPECT_EQ(G::MeilleurNom(5), QStringLiteral("Zoé"));
+        EXPECT_EQ(G::MeilleurScore(2), "0");
+
+        // The user's first record keeps the classroom's; the classroom's file stays as it was.
+        QString erreur;
+        ASSERT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"120", "Max", "07/03/24"}, &erreur))
+            << erreur.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(utilisateur));
+        EXPECT_EQ(zel::fichierIniLu(), utilisateur);
+        LireScores();
+        EXPECT_EQ(G::MeilleurScore(1), "150");
+        EXPECT_EQ(G::MeilleurNom(1), "Jean");
+        EXPECT_EQ(G::MeilleureDate(5), "06/03/24");
+        EXPECT_EQ(G::MeilleurScore(2), "120");
+        QFile f(aCote);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), classe);
+
+        // From now on the user's file alone counts.
+        ASSERT_TRUE(zel::EcrireMeilleurScore(G::JeuRégions, {"160", "Max", "08/03/24"}, &erreur));
+        LireScores();
+        EXPECT_EQ(G::MeilleurScore(1), "160");
+
+        // A path set by hand has no stand-in.
+        G::FichierIni = QDir(racine).filePath("autre.ini");
+        EXPECT_EQ(zel::fichierIniLu(), G::FichierIni);
+        G::Réinitialiser();
+    }));
+}
+
+// The classroom's file cannot be read: the user's first record would hide its scores for good.
+TEST(FichierIni, AFileBesideTheProgramThatCannotBeReadIsNotSilentlyLeftBehind)
+{
+    std::string raison;
+    if (!utilisateurOrdinaireDisponible(&raison))
+        GTEST_SKIP() << raison;
+    EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
+        G::Réinitialiser();
+        const QString dossier = programmeEnLectureSeule(racine, "[Regions]\r\nScore=150\r\n", QFile::WriteOwner);
+        const QString aCote = QDir(dossier).filePath("Zelmoria.ini");
+        zel::fixerFichierIni(dossier);
+        LireScores();
+        EXPECT_EQ(G::MeilleurScore(1), "0");
+        QString erreur;
+        EXPECT_FALSE(zel::EcrireMeilleurScore(G::JeuDépartements, {"120", "Max", "07/03/24"}, &erreur));
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(G::FichierIni))) << erreur.toStdString();
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(aCote))) << erreur.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(G::FichierIni));
+        G::Réinitialiser();
+    }));
+}
+
+TEST_F(Scores, EachModeHasItsOwnSection)
+{
+    const char* sections[] = {"Regions", "Departements", "Prefectures", "SousPrefectures", "Rivieres", "NouvRegions"};
+    for (int c = 1; c <= 6; ++c)
+        ASSERT_TRUE(zel::EcrireMeilleurScore(c, {QString::number(100 + c), "N" + QString::number(c), "0" + QString::number(c) + "/03/24"}));
+    const zel::FichierProfil ini = zel::lireFichierProfil(G::FichierIni);
+    LireScores();
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_EQ(ini.valeur(QString::fromLatin1(sections[c - 1]), "Score"), QString::number(100 + c)) << sections[c - 1];
+        EXPECT_EQ(G::MeilleurScore(c), QString::number(100 + c)) << c;
+        EXPECT_EQ(G::MeilleurNom(c), "N" + QString::number(c)) << c;
+        EXPECT_EQ(G::MeilleureDate(c), "0" + QString::number(c) + "/03/24") << c;
     }
 }

@@ -13,21 +13,24 @@ using namespace ZelGlobal;
 
 namespace {
 
-// A screen of the given size at 15 twips per pixel, with an optional taskbar rectangle.
+// A screen of the given size in pixels, at 15 twips per pixel unless set, with an optional taskbar
+// rectangle, the area that windows may use, and the frame that the window system puts around them.
 struct BureauFictif : zel::BureauPlateforme {
     int largeurPx, hauteurPx;
     zel::RectanglePixels barre;
     bool avecBarre;
     zel::RectanglePixels libre;
+    float tppX = 15.0f, tppY = 15.0f;
+    zel::MargesPixels cadre;
     BureauFictif(int l, int h, zel::RectanglePixels b, bool avec, zel::RectanglePixels z)
         : largeurPx(l), hauteurPx(h), barre(b), avecBarre(avec), libre(z) {}
-    float largeurEcranTwips() const override { return largeurPx * tpp; }
-    float hauteurEcranTwips() const override { return hauteurPx * tpp; }
-    float tpp = 15.0f;
-    float twipsParPixelX() const override { return tpp; }
-    float twipsParPixelY() const override { return tpp; }
+    float largeurEcranTwips() const override { return largeurPx * tppX; }
+    float hauteurEcranTwips() const override { return hauteurPx * tppY; }
+    float twipsParPixelX() const override { return tppX; }
+    float twipsParPixelY() const override { return tppY; }
     void rectangleBarreTâches(zel::RectanglePixels& r) const override { if (avecBarre) r = barre; }
     zel::RectanglePixels zoneLibre() const override { return libre; }
+    zel::MargesPixels margesCadre(QWindow*) const override { return cadre; }
 };
 
 std::unique_ptr<SelCarte> demarrer(std::shared_ptr<zel::BureauPlateforme> bureau)
@@ -44,6 +47,22 @@ std::shared_ptr<BureauFictif> ecranAvecBarreEnBas(int l, int h)
 {
     return std::make_shared<BureauFictif>(l, h, zel::RectanglePixels{0, h - 40, l, h}, true,
                                           zel::RectanglePixels{0, 0, l, h - 40});
+}
+
+// The framed window at 15 twips per pixel: the client area as placed, with the desktop's frame around
+// it (whatever frame the offscreen platform keeps for itself).
+QRect cadrePixels(const SelCarte& f, const BureauFictif& b)
+{
+    return f.geometry().marginsAdded(QMargins(b.cadre.gauche, b.cadre.haut, b.cadre.droite, b.cadre.bas));
+}
+
+// The same in twips, the frame converted at the desktop's twips per pixel.
+QRectF cadreTwips(const SelCarte& f, const BureauFictif& b)
+{
+    const QRect client = f.geometry();
+    return QRectF(QPointF(tk::enTwipsX(client.left()) - b.cadre.gauche * b.tppX, tk::enTwipsY(client.top()) - b.cadre.haut * b.tppY),
+                  QPointF(tk::enTwipsX(client.left() + client.width()) + b.cadre.droite * b.tppX,
+                          tk::enTwipsY(client.top() + client.height()) + b.cadre.bas * b.tppY));
 }
 
 // How many pixels differ between two images of the same size (all of them when the sizes differ).
@@ -63,18 +82,20 @@ qsizetype pixelsDifferents(const QImage& a, const QImage& b)
 
 TEST(Demarrage, FullHdScreenWithTaskbarAtTheBottom)
 {
-    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
-    const QRect cadre = f->frameGeometry();
-    const int nonClient = cadre.height() - f->height();
+    auto bureau = ecranAvecBarreEnBas(1920, 1080);
+    bureau->cadre = {1, 24, 1, 4}; // a title bar and borders
+    auto f = demarrer(bureau);
+    const QRect cadre = cadrePixels(*f, *bureau);
     // The scale comes from the map's inner height as designed (803 pixels) and the client height
     // that the window will have.
-    EXPECT_DOUBLE_EQ(Échelle, (1040 - nonClient) * 15.0 / (803 * 15 + 60));
+    EXPECT_DOUBLE_EQ(Échelle, (1040 - 28) * 15.0 / (803 * 15 + 60));
     EXPECT_DOUBLE_EQ(RapportCarte, 1.054978552);
     EXPECT_EQ(HautBarreTâches, QStringLiteral("1040"));
 
-    // The window reaches from the top of the screen to the taskbar.
+    // The framed window reaches from the top of the screen to the taskbar.
     EXPECT_EQ(cadre.top(), 0);
-    EXPECT_EQ(cadre.height(), 1040);
+    EXPECT_EQ(cadre.bottom() + 1, 1040);
+    EXPECT_EQ(f->height(), 1040 - 28);
     // The map fills its client height less 30 twips, at the ratio, at the right.
     EXPECT_EQ(f->Carte->height(), f->height() - 2);
     EXPECT_NEAR(f->Carte->width(), f->Carte->height() / 1.054978552, 0.5);
@@ -89,27 +110,85 @@ TEST(Demarrage, FullHdScreenWithTaskbarAtTheBottom)
 
 TEST(Demarrage, AScreenNarrowerThanTheWindowOverhangsBothSidesEqually)
 {
-    auto f = demarrer(ecranAvecBarreEnBas(1024, 1280));
-    const QRect cadre = f->frameGeometry();
+    auto bureau = ecranAvecBarreEnBas(1024, 1280);
+    auto f = demarrer(bureau);
+    const QRect cadre = cadrePixels(*f, *bureau);
     EXPECT_GT(cadre.width(), 1024);
     EXPECT_LT(cadre.x(), 0);
     EXPECT_LE(std::abs((cadre.x() + cadre.width() - 1024) - (-cadre.x())), 1);
     EXPECT_EQ(cadre.height(), 1240);
 }
 
-TEST(Demarrage, WithoutATaskbarAtTheBottomTheWindowFillsTheAvailableArea)
+TEST(Demarrage, TheFramedWindowFitsTheAreaThatWindowsMayUse)
 {
-    const struct { bool avec; zel::RectanglePixels barre, libre; int haut, hauteur; } cas[] = {
-        {false, {}, {0, 0, 1920, 1080}, 0, 1080},                  // no taskbar at all
-        {true, {0, 0, 1920, 40}, {0, 40, 1920, 1080}, 40, 1040},    // along the top
-        {true, {0, 0, 60, 1080}, {60, 0, 1920, 1080}, 0, 1080},     // along the left side
+    const struct { const char* cas; bool avec; zel::RectanglePixels barre, libre; zel::MargesPixels cadre; QRect attendu; } cas[] = {
+        {"no taskbar at all", false, {}, {0, 0, 1920, 1080}, {}, {0, 0, 1920, 1080}},
+        {"a taskbar along the top", true, {0, 0, 1920, 40}, {0, 40, 1920, 1080}, {}, {0, 40, 1920, 1040}},
+        {"a taskbar along the left side", true, {0, 0, 60, 1080}, {60, 0, 1920, 1080}, {}, {60, 0, 1860, 1080}},
+        {"panels at the top and at the bottom, a frame", true, {0, 1040, 1920, 1080}, {0, 30, 1920, 1040},
+         {2, 22, 2, 2}, {0, 30, 1920, 1010}},
+        {"a panel at the top, none at the bottom, a frame", false, {}, {0, 30, 1920, 1080}, {2, 22, 2, 2}, {0, 30, 1920, 1050}},
     };
     for (const auto& c : cas) {
-        auto f = demarrer(std::make_shared<BureauFictif>(1920, 1080, c.barre, c.avec, c.libre));
-        EXPECT_EQ(f->frameGeometry().top(), c.haut);
-        EXPECT_EQ(f->frameGeometry().height(), c.hauteur);
-        EXPECT_GT(Échelle, 0);
-        EXPECT_EQ(f->Carte->height(), f->height() - 2);
+        auto bureau = std::make_shared<BureauFictif>(1920, 1080, c.barre, c.avec, c.libre);
+        bureau->cadre = c.cadre;
+        auto f = demarrer(bureau);
+        const QRect cadre = cadrePixels(*f, *bureau);
+        EXPECT_EQ(cadre.top(), c.attendu.top()) << c.cas;
+        EXPECT_EQ(cadre.height(), c.attendu.height()) << c.cas;
+        // Centred across the area.
+        EXPECT_LE(std::abs((cadre.left() - c.attendu.left()) - (c.attendu.right() - cadre.right())), 1) << c.cas;
+        EXPECT_GT(Échelle, 0) << c.cas;
+        EXPECT_EQ(f->Carte->height(), f->height() - 2) << c.cas;
+    }
+}
+
+// From the smallest screen to the largest, at 100 % to 200 %: the screen in twips passes 16 bits
+// long before the largest, but every step of the start-up stays in range and the place data files
+// load. Positions are checked in twips, to a pixel.
+TEST(Demarrage, EveryScreenFrom800x600To7680x4320AtEveryScaleFactor)
+{
+    const QSize ecrans[] = {{800, 600},   {1024, 768},  {1366, 768},  {1920, 1080}, {2560, 1440},
+                            {3440, 1440}, {3840, 2160}, {5120, 2880}, {7680, 4320}};
+    for (const QSize e : ecrans) {
+        for (const double facteur : {1.0, 1.25, 1.5, 2.0}) {
+            const std::string cas = std::to_string(e.width()) + "x" + std::to_string(e.height()) + " at "
+                                    + std::to_string(facteur);
+            // A scale factor gives fewer twips per pixel, and more pixels to panels and frames.
+            const auto px = [facteur](int n) { return int(std::lround(n * facteur)); };
+            const int l = e.width(), h = e.height(), panneau = px(30), barre = px(40);
+            auto bureau = std::make_shared<BureauFictif>(l, h, zel::RectanglePixels{0, h - barre, l, h}, true,
+                                                         zel::RectanglePixels{0, panneau, l, h - barre});
+            bureau->tppX = bureau->tppY = float(15 / facteur);
+            bureau->cadre = {px(1), px(24), px(1), px(4)};
+            const double P = bureau->tppY;
+
+            std::unique_ptr<SelCarte> f;
+            ASSERT_NO_THROW(f = demarrer(bureau)) << cas;
+            for (int c = 1; c <= 6; ++c)
+                ASSERT_GT(int(NbQuestions(c)), 0) << cas;
+            EXPECT_EQ(int(TwipsY), int(zel::CInt(P))) << cas;
+
+            // The framed window: below the panel, centred, down to the taskbar unless the map would
+            // outgrow 16-bit twips (then the client area stops at 32767 twips).
+            const QRectF cadre = cadreTwips(*f, *bureau);
+            const double client = tk::enTwipsY(f->height());
+            EXPECT_NEAR(cadre.top(), panneau * P, 7.5) << cas;
+            EXPECT_LE(client, 32767 + 7.5) << cas;
+            if (client < 32767 - 15)
+                EXPECT_NEAR(cadre.bottom(), (h - barre) * P, 15) << cas;
+            else
+                EXPECT_LE(cadre.bottom(), (h - barre) * P) << cas;
+            EXPECT_NEAR(cadre.left() + cadre.right(), l * P, 15) << cas;
+
+            // The scale, the map and the largest position on it.
+            EXPECT_NEAR(Échelle * (803 * 15 + 60), client, 15) << cas;
+            EXPECT_LE(f->Carte->hauteurInterieure(), 32767) << cas;
+            EXPECT_LE(zel::arrondiPair(12038 * Échelle), 32767) << cas;
+            EXPECT_EQ(f->Carte->height(), f->height() - 2) << cas;
+            EXPECT_NEAR(tk::gauche(f->Carte), 4725 - 120, 15) << cas;
+            EXPECT_NEAR(f->largeurExterieure(), tk::largeur(f->Carte) + 4725, 15) << cas;
+        }
     }
 }
 
@@ -118,7 +197,7 @@ TEST(Demarrage, TwipsPerPixelRoundedHalvesToEven)
     const struct { float tpp; int attendu; } cas[] = {{15, 15}, {12, 12}, {10, 10}, {9.6f, 10}, {7.5f, 8}, {8.5f, 8}};
     for (const auto& c : cas) {
         auto bureau = ecranAvecBarreEnBas(1920, 1080);
-        bureau->tpp = c.tpp;
+        bureau->tppX = bureau->tppY = c.tpp;
         auto f = demarrer(bureau);
         EXPECT_EQ(int(TwipsX), c.attendu) << c.tpp;
         EXPECT_EQ(int(TwipsY), c.attendu) << c.tpp;
@@ -150,7 +229,9 @@ TEST(Demarrage, ControlsOnTheMapAreScaledAndHidden)
     for (int i = 1; i <= 97; ++i) {
         EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
         EXPECT_FALSE(f->Depts(i)->isEnabled()) << i;
+        // Designed 1815 twips square.
         EXPECT_NEAR(f->Depts(i)->width(), 121 * Échelle, 1) << i;
+        EXPECT_NEAR(f->Depts(i)->height(), 121 * Échelle, 1) << i;
         ASSERT_NE(f->NomLieu(i), nullptr);
         EXPECT_TRUE(f->NomLieu(i)->isHidden());
         EXPECT_EQ(f->NomLieu(i)->caption(), QStringLiteral(" Nom du Lieu "));
@@ -206,4 +287,16 @@ TEST(Demarrage, TheMessageLabelLiesAboveEverythingOnTheMap)
         if (auto* w = qobject_cast<QWidget*>(o))
             dessus = w;
     EXPECT_EQ(dessus, f->Légende);
+}
+
+TEST(Demarrage, TheDepartmentNumberShowsInTheModesThatAskForOne)
+{
+    auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
+    const bool visible[] = {false, true, true, true, false, false};
+    for (int c : {2, 1, 6, 3, 5, 4, 1}) {
+        f->Choix(c)->click();
+        EXPECT_EQ(int(ModeJeu), c);
+        EXPECT_EQ(int(NumCarte), c);
+        EXPECT_EQ(f->NumDept->isVisibleTo(f.get()), visible[c - 1]) << c;
+    }
 }
