@@ -153,7 +153,10 @@ void PictureBox::Box(double x1, double y1, double x2, double y2, uint32_t c)
 {
     dessiner([&](QPainter& p) {
         const QPointF a = versPixels(x1, y1), b = versPixels(x2, y2);
-        const QRect r = QRect(QPoint(qRound(a.x()), qRound(a.y())), QPoint(qRound(b.x()), qRound(b.y()))).normalized();
+        // The pixels from the nearer edge up to the farther one, whichever way the box is drawn: a box
+        // of no width draws nothing, and boxes laid end to end neither overlap nor leave a gap.
+        const int x1 = qRound(a.x()), x2 = qRound(b.x()), y1 = qRound(a.y()), y2 = qRound(b.y());
+        const QRect r(qMin(x1, x2), qMin(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
         p.fillRect(r, couleur(c));
     });
     courant_ = QPointF(x2, y2);
