@@ -102,6 +102,9 @@ QImage& PictureBox::surface()
         }
         image_ = fond;
         imageAJour_ = true;
+        // Twips to device pixels, kept with the image so that a pixel read asks the screen nothing.
+        twipsParPixelImageX_ = twipsParPixelX() / devicePixelRatioF();
+        twipsParPixelImageY_ = twipsParPixelY() / devicePixelRatioF();
     }
     return image_;
 }
@@ -119,12 +122,13 @@ QPointF PictureBox::versPixels(double x, double y) const
 int32_t PictureBox::Point(double x, double y)
 {
     const QImage& img = surface();
-    const double ratio = img.devicePixelRatio();
-    const double px = std::floor(x / twipsParPixelX() * ratio);
-    const double py = std::floor(y / twipsParPixelY() * ratio);
+    const double px = std::floor(x / twipsParPixelImageX_);
+    const double py = std::floor(y / twipsParPixelImageY_);
     if (!(px >= 0 && py >= 0 && px < img.width() && py < img.height()))
         return -1;
-    return static_cast<int32_t>(versBgr(img.pixel(static_cast<int>(px), static_cast<int>(py))));
+    // The surface is always RGB32: one read in place, no copy, no conversion.
+    const QRgb p = reinterpret_cast<const QRgb*>(img.constScanLine(static_cast<int>(py)))[static_cast<int>(px)];
+    return static_cast<int32_t>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
 }
 
 void PictureBox::dessiner(const std::function<void(QPainter&)>& f)
