@@ -57,15 +57,11 @@ void SelCarte::ContrôleCouleur(int32_t couleur, int x, int y, const QString& li
     Occupé = true;
     // A departments file of more than 97 places has no label for the ones beyond.
     tk::Etiquette* étiquette = q <= 97 ? NomLieu(q) : nullptr;
-    if (CouleurClic == couleur) {
-        if (étiquette)
-            étiquette->setFondCouleur(static_cast<uint32_t>(couleur));
-        NbBonnes += 1;
-        RepBonnes->setCaption(zel::formatEntier(NbBonnes));
-    } else {
-        Verdict = QStringLiteral("Faux : ");
-        NbFausses += 1;
-        RepFausses->setCaption(QString::number(NbFausses));
+    const bool juste = CouleurClic == couleur;
+    if (juste && étiquette)
+        étiquette->setFondCouleur(static_cast<uint32_t>(couleur));
+    CompterRéponse(juste);
+    if (!juste) {
         Carte->FillColor = RougeFoncé;
         Carte->FillStyleSolid = true;
         Carte->Line(ClicX, ClicY, x, y, RougeFoncé);
@@ -126,13 +122,8 @@ void SelCarte::ContrôleMarque(bool juste, int x, int y, const Marque& m, const 
 {
     const int partie = partie_;
     Carte->FillColor = m.juste;
-    if (juste) {
-        NbBonnes += 1;
-        RepBonnes->setCaption(zel::formatEntier(NbBonnes));
-    } else {
-        Verdict = QStringLiteral("Faux : ");
-        NbFausses += 1;
-        RepFausses->setCaption(QString::number(NbFausses));
+    CompterRéponse(juste);
+    if (!juste) {
         Carte->FillColor = m.fausse;
         Carte->Line(ClicX, ClicY, x, y, m.fausse);
         if (!AttendreJoueur(partie))
@@ -148,6 +139,18 @@ void SelCarte::ContrôleMarque(bool juste, int x, int y, const Marque& m, const 
     Carte->Refresh();
     Carte->DrawWidth = largeur;
     RéponseSuivante(ligne);
+}
+
+void SelCarte::CompterRéponse(bool juste)
+{
+    if (juste) {
+        NbBonnes += 1;
+        RepBonnes->setCaption(zel::formatEntier(NbBonnes));
+    } else {
+        Verdict = QStringLiteral("Faux : ");
+        NbFausses += 1;
+        RepFausses->setCaption(QString::number(NbFausses));
+    }
 }
 
 void SelCarte::RéponseSuivante(const QString& ligne)

@@ -1,7 +1,6 @@
 // The mode choice and the start of a game.
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QMessageBox>
 #include "mainwindow/selcarte.h"

@@ -121,6 +121,7 @@ private:
     void ContrôleCouleur(int32_t couleur, int x, int y, const QString& ligne, const QString& nomÉtiquette);
     void ContrôleVille(int x, int y, int tolérance, int rayon, const QString& nom);
     void ContrôleMarque(bool juste, int x, int y, const Marque& m, const QString& ligne);
+    void CompterRéponse(bool juste);
     void RéponseSuivante(const QString& ligne);
 
     // The wait for the player after a wrong answer: false when it was abandoned (another game
