@@ -158,8 +158,12 @@ void SelCarte::construire()
     Apprendre = bouton(this, 30, 8520, 4485, 375, QStringLiteral("Apprendre (Carte complète) >>>"), 0x00FFFFC0,
                        0x00C00000);
     Apprendre->forecolor = 0x00FFFFFF;
+    connect(Commencer, &QAbstractButton::clicked, this, [this] { Commencer_Click(); });
+    connect(Suivant, &QAbstractButton::clicked, this, [this] { Suivant_Click(); });
     connect(Quitter, &QAbstractButton::clicked, this, [this] { Quitter_Click(); });
     connect(Scores, &QAbstractButton::clicked, this, [this] { Scores_Click(); });
+    connect(ModifChoix, &QAbstractButton::clicked, this, [this] { ModifChoix_Click(); });
+    connect(Apprendre, &QAbstractButton::clicked, this, [this] { Apprendre_Click(); });
 
     // The map.
     Carte = new tk::PictureBox(this);
@@ -167,6 +171,8 @@ void SelCarte::construire()
     placer(Carte, 4590, 30, 11460, 12105);
     Carte->DrawWidth = 2;
     Carte->setPicture(tk::Picture::fichier(cheminCarte(-1)));
+    connect(Carte, &tk::PictureBox::pression, this,
+            [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
 
     NomLieu(0) = etiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "), police("Arial", 9.75, true));
     NomLieu(0)->setAutoSize(true);
@@ -175,6 +181,7 @@ void SelCarte::construire()
     Légende = etiquette(Carte, 4230, 660, 1185, 345, QStringLiteral(" Légende "), police("Arial", 12, true), true, false);
     Légende->setAutoSize(true);
     Légende->hide();
+    connect(Légende, &tk::Etiquette::clic, this, [this] { Légende_Click(); });
 
     Depts(0) = new tk::ImageBox(Carte);
     placer(Depts(0), 9420, 30, 1935, 1935);

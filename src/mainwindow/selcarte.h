@@ -1,6 +1,7 @@
 #pragma once
 // The main map window: a left column of panels, labels and buttons, and the map at its right.
 #include <QWidget>
+#include <functional>
 #include "shared/barretaches.h"
 #include "shared/tableau.h"
 #include "toolkit/controlpack.h"
@@ -8,6 +9,7 @@
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
 
+class QEventLoop;
 class QListWidget;
 class QRadioButton;
 class ScoreZelmo;
@@ -93,13 +95,48 @@ public:
     // Hidden picture holders.
     zel::Tableau<tk::PictureBox*, 7> Cartes;
 
+    // The system beep of the river check; tests count it.
+    std::function<void()> Bip = &SelCarte::bipSystème;
+
     // Resource paths of the artwork.
     static QString cheminCarte(int i);     // i = 0..7; -1 the designed picture of Carte
     static QString cheminDepartement(int i);
 
+protected:
+    // Closing the window ends a wait under way, then the program.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void construire();
     void ChargeDonnées();
+
+    // The question NumQuestion of the mode in NumDept and Trouver.
+    void AfficherQuestion();
+    void lancerPartie();
+    void débutDifféré();
+    void calculerEtAfficherPoints();
+
+    // The checks' shared steps.
+    struct Marque;
+    void ContrôleCouleur(int32_t couleur, int x, int y, const QString& ligne, const QString& nomÉtiquette);
+    void ContrôleVille(int x, int y, int tolérance, int rayon, const QString& nom);
+    void ContrôleMarque(bool juste, int x, int y, const Marque& m, const QString& ligne);
+    void CompterRéponse(bool juste);
+    void RéponseSuivante(const QString& ligne);
+
+    // The wait for the player after a wrong answer: false when it was abandoned (another game
+    // started, another mode chosen, the program ending); the check then returns without acting.
+    bool AttendreJoueur(int partie);
+    void FinAttente();
+    bool partieEnCours(int partie) const;
+    void abandonnerAttente();
+    static void bipSystème();
+
+    // Each game start gives the game a new number: a check that waited through it knows its game is gone.
+    int partie_ = 0;
+    int modePartie_ = 0;
+    QEventLoop* attente_ = nullptr;
+    bool débutEnAttente_ = false;
 
     ScoreZelmo* scoreZelmo_ = nullptr; // made at the first "Scores", shown again at every one after
 

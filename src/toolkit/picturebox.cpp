@@ -102,6 +102,9 @@ QImage& PictureBox::surface()
         }
         image_ = fond;
         imageAJour_ = true;
+        // Twips to device pixels, kept with the image so that a pixel read asks the screen nothing.
+        twipsParPixelImageX_ = twipsParPixelX() / devicePixelRatioF();
+        twipsParPixelImageY_ = twipsParPixelY() / devicePixelRatioF();
     }
     return image_;
 }
@@ -119,12 +122,13 @@ QPointF PictureBox::versPixels(double x, double y) const
 int32_t PictureBox::Point(double x, double y)
 {
     const QImage& img = surface();
-    const double ratio = img.devicePixelRatio();
-    const double px = std::floor(x / twipsParPixelX() * ratio);
-    const double py = std::floor(y / twipsParPixelY() * ratio);
+    const double px = std::floor(x / twipsParPixelImageX_);
+    const double py = std::floor(y / twipsParPixelImageY_);
     if (!(px >= 0 && py >= 0 && px < img.width() && py < img.height()))
         return -1;
-    return static_cast<int32_t>(versBgr(img.pixel(static_cast<int>(px), static_cast<int>(py))));
+    // The surface is always RGB32: one read in place, no copy, no conversion.
+    const QRgb p = reinterpret_cast<const QRgb*>(img.constScanLine(static_cast<int>(py)))[static_cast<int>(px)];
+    return static_cast<int32_t>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
 }
 
 void PictureBox::dessiner(const std::function<void(QPainter&)>& f)
@@ -153,7 +157,10 @@ void PictureBox::Box(double x1, double y1, double x2, double y2, uint32_t c)
 {
     dessiner([&](QPainter& p) {
         const QPointF a = versPixels(x1, y1), b = versPixels(x2, y2);
-        const QRect r = QRect(QPoint(qRound(a.x()), qRound(a.y())), QPoint(qRound(b.x()), qRound(b.y()))).normalized();
+        // The pixels from the nearer edge up to the farther one, whichever way the box is drawn: a box
+        // of no width draws nothing, and boxes laid end to end neither overlap nor leave a gap.
+        const int x1 = qRound(a.x()), x2 = qRound(b.x()), y1 = qRound(a.y()), y2 = qRound(b.y());
+        const QRect r(qMin(x1, x2), qMin(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
         p.fillRect(r, couleur(c));
     });
     courant_ = QPointF(x2, y2);

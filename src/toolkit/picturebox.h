@@ -95,6 +95,8 @@ private:
     Picture picture_;
     QImage image_;
     bool imageAJour_ = false;
+    double twipsParPixelImageX_ = 15; // of the surface's device pixels
+    double twipsParPixelImageY_ = 15;
     QPointF courant_;
 };
 

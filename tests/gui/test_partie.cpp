@@ -1,0 +1,885 @@
+// Whole games of modes 1 to 5 on the real window, the real place data files and the real maps,
+// played by presses computed from the loaded tables.
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include "mainwindow/selcarte.h"
+#include "shared/jugement.h"
+#include "shared/profil.h"
+#include "shared/runtime.h"
+#include "shared/zelglobal.h"
+#include "toolkit/bureauqt.h"
+#include "toolkit/twips.h"
+
+using namespace ZelGlobal;
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int Tpp = 15; // twips per pixel of the test screen
+
+// A 1920 × 1080 screen at 96 DPI with its taskbar along the bottom.
+struct EcranHD : zel::BureauPlateforme {
+    float largeurEcranTwips() const override { return 1920.0f * Tpp; }
+    float hauteurEcranTwips() const override { return 1080.0f * Tpp; }
+    float twipsParPixelX() const override { return Tpp; }
+    float twipsParPixelY() const override { return Tpp; }
+    void rectangleBarreTâches(zel::RectanglePixels& r) const override { r = {0, 1040, 1920, 1080}; }
+    zel::RectanglePixels zoneLibre() const override { return {0, 0, 1920, 1040}; }
+};
+
+// What the window must show for question q of a mode, from the loaded tables.
+struct Lieu {
+    int x = 0, y = 0;        // reference point, twips
+    int32_t couleur = 0;     // modes 1 and 2
+    QString ligne;           // the list line after the verdict and a blank
+    QString étiquette;       // the place label's caption (modes 1 and 2)
+    QString numéro;          // NumDept (modes 2 to 4)
+    QString trouver;         // Trouver
+};
+
+Lieu lieu(int mode, int q)
+{
+    switch (mode) {
+    case 1: return {RegXY(q, 1), RegXY(q, 2), RegCouleur(q), RegTexte(q, 1), RegTexte(q, 1), {}, RegTexte(q, 1)};
+    case 2:
+        return {DeptXY(q, 1), DeptXY(q, 2), DeptCouleur(q), DeptTexte(q, 1) + " " + DeptTexte(q, 2), DeptTexte(q, 1),
+                DeptTexte(q, 1), DeptTexte(q, 2)};
+    case 3:
+        return {PrefXY(q, 1), PrefXY(q, 2), 0, PrefTexte(q, 2) + " (" + PrefTexte(q, 3) + ")", {}, PrefTexte(q, 1),
+                PrefTexte(q, 2)};
+    case 4:
+        return {SPrefXY(q, 1), SPrefXY(q, 2), 0, SPrefTexte(q, 2) + " (" + SPrefCompl(q) + ")", {}, SPrefTexte(q, 1),
+                SPrefTexte(q, 2) + " (" + SPrefCompl(q) + ")"};
+    default: return {RivXY(q, 1), RivXY(q, 2), 0, RivNom(q), {}, {}, RivNom(q)};
+    }
+}
+
+// The disc that modes 3 to 5 leave on an answered place: right, wrong.
+std::pair<int32_t, int32_t> disque(int mode)
+{
+    return mode == 5 ? std::pair{0x00008000, 0x00000080} : std::pair{0x0000FF00, 0x000000FF};
+}
+
+int pixel(int twips) { return int(std::floor(double(twips) / Tpp)); }
+
+bool ignorée(int32_t c) { return zel::estNeutre(c) || c == zel::CouleurEncadré; }
+
+// Answers the modal boxes that the game opens while a test runs (input box, message boxes).
+class Répondeur {
+public:
+    std::function<void(QInputDialog*)> saisie = [](QInputDialog* d) { d->reject(); };
+    int saisies = 0;
+    QStringList messages;
+
+    Répondeur()
+    {
+        minuterie_.setInterval(5);
+        QObject::connect(&minuterie_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QInputDialog*>(w)) {
+                ++saisies;
+                saisie(d);
+            } else if (auto* m = qobject_cast<QMessageBox*>(w)) {
+                messages << m->text();
+                m->accept();
+            }
+        });
+        minuterie_.start();
+    }
+
+private:
+    QTimer minuterie_;
+};
+
+class Partie : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Réinitialiser();
+        zel::installerBureau(std::make_shared<EcranHD>());
+        f = std::make_unique<SelCarte>();
+        f->Form_Load();
+        zel::installerBureau(std::make_shared<tk::BureauQt>());
+        ASSERT_TRUE(dossier.isValid());
+        FichierIni = dossier.filePath(QStringLiteral("Zelmoria.ini"));
+        f->Bip = [this] { ++bips; };
+        bord = (f->Carte->width() - int(f->Carte->largeurInterieure() / Tpp)) / 2;
+    }
+
+    void commencer(int mode)
+    {
+        f->Choix(mode)->click();
+        f->Commencer->click();
+        ASSERT_EQ(int(ModeJeu), mode);
+        ASSERT_EQ(int(NumQuestion), 1);
+        barreVide = f->Barre->image().raster();
+        barreNbQVide = f->BarreNbQ->image().raster();
+    }
+
+    // A press through the window on the map pixel (px, py).
+    void presser(QPoint p) { QTest::mouseClick(f->Carte, Qt::LeftButton, {}, p + QPoint(bord, bord)); }
+    // A press at an exact position in twips, as the map reports it.
+    void presserTwips(double x, double y) { emit f->Carte->pression(1, 0, x, y); }
+
+    // A press that must make the game wait; `pendant` runs in the wait, then "Suivant >>>" ends it
+    // (or a click on the callout).
+    void presserEnAttente(const std::function<void()>& appui, const std::function<void()>& pendant = {},
+                          bool parLégende = false)
+    {
+        bool attendu = false;
+        QTimer t;
+        t.setSingleShot(true);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            attendu = true;
+            EXPECT_TRUE(f->Suivant->isEnabled());
+            EXPECT_FALSE(f->Légende->isHidden());
+            EXPECT_TRUE(Occupé);
+            if (pendant)
+                pendant();
+            if (parLégende)
+                QTest::mouseClick(f->Légende, Qt::LeftButton);
+            else
+                f->Suivant->click();
+        });
+        t.start(0);
+        appui();
+        EXPECT_TRUE(attendu) << "the game did not wait";
+    }
+
+    int32_t couleur(QPoint p) { return f->Carte->Point(p.x() * Tpp, p.y() * Tpp); }
+
+    // The nearest map pixel to (x, y) twips, within `rayon` pixels, that satisfies `bon`.
+    QPoint pixelPrès(int x, int y, int rayon, const std::function<bool(int32_t)>& bon)
+    {
+        const QPoint c(pixel(x), pixel(y));
+        for (int r = 0; r <= rayon; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if ((std::abs(dx) == r || std::abs(dy) == r) && bon(couleur(c + QPoint(dx, dy))))
+                        return c + QPoint(dx, dy);
+        ADD_FAILURE() << "no suitable pixel near " << x << "," << y;
+        return c;
+    }
+
+    // Some pixel of each colour of the map as it stands.
+    void indexerCouleurs()
+    {
+        parCouleur.clear();
+        const QImage img = f->Carte->image().raster();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                parCouleur.try_emplace(int32_t(tk::versBgr(img.pixel(x, y))), QPoint(x, y));
+    }
+
+    // Where to press for a right answer to question q, and for a wrong one.
+    QPoint pixelJuste(int mode, int q)
+    {
+        const Lieu l = lieu(mode, q);
+        if (mode <= 2) {
+            if (couleur(QPoint(pixel(l.x), pixel(l.y))) == l.couleur)
+                return QPoint(pixel(l.x), pixel(l.y));
+            // Under an inset marker: the place in the enlarged inset.
+            auto it = parCouleur.find(l.couleur);
+            EXPECT_NE(it, parCouleur.end()) << l.ligne.toStdString();
+            return it == parCouleur.end() ? QPoint() : it->second;
+        }
+        if (mode == 5)
+            return QPoint(pixel(l.x), pixel(l.y));
+        return pixelPrès(l.x, l.y, 3, [](int32_t c) { return !ignorée(c); });
+    }
+
+    QPoint pixelFaux(int mode, int q)
+    {
+        const int n = NbQuestions(mode);
+        const Lieu l = lieu(mode, q);
+        if (mode <= 2)
+            return pixelJuste(mode, q % n + 1); // another place
+        if (mode == 5) {
+            if (q < n)
+                return QPoint(pixel(RivXY(q + 1, 1)), pixel(RivXY(q + 1, 2))); // a mark not answered yet
+            // Every other mark carries its disc: a river-coloured spot in the free corner of the map.
+            f->Carte->Box(600, 600, 660, 660, uint32_t(zel::CouleurRivière));
+            return QPoint(pixel(630), pixel(630));
+        }
+        const int limite = (mode == 3 ? 16 : 8) * Tpp;
+        for (int k = 1; k < n; ++k) {
+            const Lieu autre = lieu(mode, (q + k - 1) % n + 1);
+            const QPoint p(pixel(autre.x), pixel(autre.y));
+            if ((std::abs(p.x() * Tpp - l.x) > limite || std::abs(p.y() * Tpp - l.y) > limite) && !ignorée(couleur(p)))
+                return p;
+        }
+        ADD_FAILURE() << "no wrong place for " << l.ligne.toStdString();
+        return {};
+    }
+
+    // The bar of right and wrong answers as it must look: green up to the pixel nearest to the right
+    // answers' end, then red up to that of all the answers.
+    QImage barreAttendue(int répondues, int fausses)
+    {
+        QImage img = barreVide.copy();
+        QPainter p(&img);
+        const int v = int(std::lround(double(zel::finBarre(répondues - fausses, PasBarre)) / Tpp));
+        const int r = int(std::lround(double(zel::finBarre(répondues, PasBarre)) / Tpp));
+        p.fillRect(QRect(0, 0, v, img.height()), tk::couleur(0x00008000));
+        p.fillRect(QRect(v, 0, r - v, img.height()), tk::couleur(0x000000FF));
+        return img;
+    }
+
+    QImage barreNbQAttendue(int répondues, bool pleine)
+    {
+        QImage img = barreNbQVide.copy();
+        QPainter p(&img);
+        const int b = pleine ? img.width() : int(std::lround(double(zel::finBarre(répondues, PasBarreNbQ)) / Tpp));
+        p.fillRect(QRect(0, 0, b, img.height()), tk::couleur(0x00800000));
+        return img;
+    }
+
+    static qsizetype différences(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height() + 1;
+        const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+        qsizetype n = 0;
+        for (int j = 0; j < x.height(); ++j) {
+            const auto* l1 = reinterpret_cast<const QRgb*>(x.constScanLine(j));
+            const auto* l2 = reinterpret_cast<const QRgb*>(y.constScanLine(j));
+            if (std::equal(l1, l1 + x.width(), l2))
+                continue;
+            for (int i = 0; i < x.width(); ++i)
+                n += (l1[i] | 0xFF000000u) != (l2[i] | 0xFF000000u);
+        }
+        return n;
+    }
+
+    QString derniereLigne() { return f->ListePointé->count() ? f->ListePointé->item(f->ListePointé->count() - 1)->text() : QString(); }
+
+    zel::FichierProfil ini() { return zel::lireFichierProfil(FichierIni); }
+
+    std::unique_ptr<SelCarte> f;
+    QTemporaryDir dossier;
+    int bips = 0;
+    int bord = 2;
+    QImage barreVide, barreNbQVide;
+    std::unordered_map<int32_t, QPoint> parCouleur;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Whole games
+// ---------------------------------------------------------------------------------------------
+
+enum class Motif { ToutJuste, ToutFaux, Mêlé };
+
+struct CasPartie {
+    const char* nom;
+    int mode;
+    Motif motif;
+};
+
+class PartieEntiere : public Partie, public ::testing::WithParamInterface<CasPartie> {};
+
+TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
+{
+    const CasPartie cas = GetParam();
+    const int mode = cas.mode;
+    Répondeur répondeur;
+    QStringList invitation;
+    QString pointsPendantSaisie;
+    répondeur.saisie = [&](QInputDialog* d) {
+        invitation = d->labelText().split(QStringLiteral("\r\n"));
+        pointsPendantSaisie = f->Points->caption();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Mise à jour du Score"));
+        EXPECT_EQ(d->textValue(), QStringLiteral("Personne"));
+        d->setTextValue(QStringLiteral("Testeur"));
+        d->accept();
+    };
+
+    commencer(mode);
+    const int n = NbQuestions(mode);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(f->QRestantes->caption(), QString::number(n));
+    EXPECT_EQ(f->Trouver->caption(), lieu(mode, 1).trouver);
+    if (mode >= 2 && mode <= 4) {
+        EXPECT_EQ(f->NumDept->caption(), lieu(mode, 1).numéro);
+    }
+    if (mode <= 2)
+        indexerCouleurs();
+
+    // The sub-prefectures' mixed game has one wrong answer in 224: its rate still reads "100%".
+    const auto juste = [&](int q) {
+        switch (cas.motif) {
+        case Motif::ToutJuste: return true;
+        case Motif::ToutFaux: return false;
+        default: return mode == 4 ? q != n / 2 : q % 3 != 0;
+        }
+    };
+
+    int bonnes = 0, fausses = 0;
+    for (int q = 1; q <= n; ++q) {
+        const Lieu l = lieu(mode, q);
+        if (juste(q)) {
+            presser(pixelJuste(mode, q));
+            ++bonnes;
+        } else {
+            const QImage avant = f->Carte->image().raster();
+            const QPoint p = pixelFaux(mode, q);
+            presserEnAttente([&] { presser(p); }, [&] {
+                // The line from the press to the place, and for modes 1 and 2 the circle on it.
+                EXPECT_GT(différences(f->Carte->image().raster(), avant), 0);
+                const int32_t trait = mode == 3 || mode == 4 ? 0x000000FF : 0x00000080;
+                const int mx = (p.x() * Tpp + l.x) / 2, my = (p.y() * Tpp + l.y) / 2;
+                EXPECT_EQ(f->Carte->Point(mx, my), trait) << l.ligne.toStdString();
+                EXPECT_EQ(f->Légende->caption(), QStringLiteral(" Erreur ! "));
+                EXPECT_EQ(f->Légende->fondCouleur(), 0x000000FFu);
+            });
+            ++fausses;
+            if (mode <= 2) { // the marks of a wrong answer are gone with the wait
+                EXPECT_EQ(différences(f->Carte->image().raster(), avant), 0) << l.ligne.toStdString();
+            }
+        }
+        SCOPED_TRACE(QStringLiteral("question %1: %2").arg(q).arg(l.ligne).toStdString());
+        const bool j = juste(q);
+        EXPECT_EQ(f->RepBonnes->caption(), QString::number(bonnes));
+        EXPECT_EQ(f->RepFausses->caption(), QString::number(fausses));
+        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent(double(bonnes) / q));
+        EXPECT_EQ(f->ListePointé->count(), q);
+        EXPECT_EQ(f->ListePointé->currentRow(), q - 1);
+        EXPECT_EQ(derniereLigne(), (j ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + l.ligne);
+        if (mode <= 2) {
+            tk::Etiquette* e = f->NomLieu(q);
+            EXPECT_FALSE(e->isHidden());
+            EXPECT_EQ(e->caption(), l.étiquette);
+            EXPECT_EQ(e->fondCouleur(), j ? uint32_t(l.couleur) : 0x000000FFu);
+            EXPECT_LE(std::abs(e->geometry().center().x() - pixel(l.x)), 1);
+            EXPECT_LE(std::abs(e->geometry().center().y() - pixel(l.y)), 1);
+        } else {
+            const auto [vert, rouge] = disque(mode);
+            EXPECT_EQ(f->Carte->Point(l.x, l.y), j ? vert : rouge);
+            EXPECT_EQ(f->Cartes(0)->Point(l.x, l.y), j ? vert : rouge); // in the backup too
+        }
+        EXPECT_FALSE(Occupé);
+        EXPECT_TRUE(f->Légende->isHidden());
+        EXPECT_FALSE(f->Suivant->isEnabled());
+        EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(q, fausses)), 0);
+        EXPECT_EQ(f->Points->caption(), zel::formatEntier(bonnes * 200.0 / n));
+        if (q < n) {
+            EXPECT_EQ(f->QRestantes->caption(), QString::number(n - q));
+            EXPECT_EQ(f->Trouver->caption(), lieu(mode, q + 1).trouver);
+            if (mode >= 2 && mode <= 4) {
+                EXPECT_EQ(f->NumDept->caption(), lieu(mode, q + 1).numéro);
+            }
+            EXPECT_EQ(différences(f->BarreNbQ->image().raster(), barreNbQAttendue(q, false)), 0);
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+
+    // The end of the game.
+    EXPECT_EQ(f->QRestantes->caption(), QStringLiteral("0"));
+    EXPECT_EQ(f->Trouver->caption(), QStringLiteral("Terminé !"));
+    EXPECT_EQ(f->NumDept->caption(), QString());
+    EXPECT_EQ(différences(f->BarreNbQ->image().raster(), barreNbQAttendue(n, true)), 0);
+    EXPECT_TRUE(f->ChoixJeu->isEnabled());
+    EXPECT_FALSE(f->Commencer->isHidden());
+    EXPECT_TRUE(f->Suivant->isHidden());
+    EXPECT_FALSE(f->Carte->actif());
+    const double calculés = bonnes * 200.0 / n;
+    EXPECT_EQ(f->Points->caption(), zel::formatEntier(calculés)); // what the press's closing steps show
+    EXPECT_DOUBLE_EQ(NbPoints, calculés);
+
+    const bool cent = f->RepPourcent->caption() == QLatin1String("100%");
+    const double record = cent ? 200 : calculés;
+    if (record > 0) {
+        ASSERT_EQ(répondeur.saisies, 1);
+        const QString score = zel::formatEntier(record);
+        EXPECT_EQ(invitation, (QStringList{"Bravo !", "Vous avez battu le score de Personne", " réalisé le  ",
+                                           " et qui était de 0", "", "Vous obtenez " + score + " points !",
+                                           "Pour le remplacer, inscrivez votre nom ci-dessous...", ""}));
+        EXPECT_EQ(pointsPendantSaisie, score);
+        const QString section = QString::fromUtf8(Mode(mode).section);
+        EXPECT_EQ(ini().valeur(section, "Score"), score);
+        EXPECT_EQ(ini().valeur(section, "Nom"), QStringLiteral("Testeur"));
+        EXPECT_EQ(ini().valeur(section, "Date"), zel::formatDate(QDate::currentDate()));
+    } else {
+        EXPECT_EQ(répondeur.saisies, 0); // 0 points beat nothing
+        EXPECT_FALSE(QFile::exists(FichierIni));
+    }
+    if (cas.mode == 4 && cas.motif == Motif::Mêlé) { // one wrong answer in 224
+        EXPECT_TRUE(cent);
+        EXPECT_EQ(f->Points->caption(), QStringLiteral("199"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PartieEntiere,
+    ::testing::Values(CasPartie{"RegionsToutJuste", 1, Motif::ToutJuste}, CasPartie{"RegionsToutFaux", 1, Motif::ToutFaux},
+                      CasPartie{"RegionsMele", 1, Motif::Mêlé}, CasPartie{"DepartementsToutJuste", 2, Motif::ToutJuste},
+                      CasPartie{"DepartementsToutFaux", 2, Motif::ToutFaux}, CasPartie{"DepartementsMele", 2, Motif::Mêlé},
+                      CasPartie{"PrefecturesToutJuste", 3, Motif::ToutJuste},
+                      CasPartie{"PrefecturesToutFaux", 3, Motif::ToutFaux}, CasPartie{"PrefecturesMele", 3, Motif::Mêlé},
+                      CasPartie{"SousPrefecturesToutJuste", 4, Motif::ToutJuste},
+                      CasPartie{"SousPrefecturesToutFaux", 4, Motif::ToutFaux},
+                      CasPartie{"SousPrefecturesUneFausse", 4, Motif::Mêlé},
+                      CasPartie{"RivieresToutJuste", 5, Motif::ToutJuste}, CasPartie{"RivieresToutFaux", 5, Motif::ToutFaux},
+                      CasPartie{"RivieresMele", 5, Motif::Mêlé}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// ---------------------------------------------------------------------------------------------
+// The press and the wait
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Partie, TheWaitEndsOnSuivantOrOnTheCalloutAndAPressDuringItIsIgnoredWhole)
+{
+    commencer(2);
+    indexerCouleurs();
+    for (bool parLégende : {false, true}) {
+        const int q = NumQuestion;
+        const Lieu l = lieu(2, q);
+        const QImage avant = f->Carte->image().raster();
+        const QPoint p = pixelFaux(2, q);
+        presserEnAttente([&] { presser(p); },
+                         [&] {
+                             // The callout is centred on the press.
+                             EXPECT_LE(std::abs(f->Légende->geometry().center().x() - p.x()), 1);
+                             EXPECT_LE(std::abs(f->Légende->geometry().center().y() - p.y()), 1);
+                             // Even on the right place, a press now records nothing.
+                             const int32_t couleurClic = CouleurClic;
+                             const int clicX = ClicX, clicY = ClicY;
+                             presser(pixelJuste(2, q));
+                             EXPECT_EQ(CouleurClic, couleurClic);
+                             EXPECT_EQ(int(ClicX), clicX);
+                             EXPECT_EQ(int(ClicY), clicY);
+                             EXPECT_EQ(Verdict, QStringLiteral("Faux : "));
+                             EXPECT_EQ(f->ListePointé->count(), q - 1);
+                             EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("0"));
+                             EXPECT_FALSE(f->Légende->isHidden());
+                             EXPECT_TRUE(f->Suivant->isEnabled());
+                         },
+                         parLégende);
+        EXPECT_EQ(derniereLigne(), "Faux :  " + l.ligne);
+        EXPECT_EQ(int(NumQuestion), q + 1);
+        EXPECT_EQ(différences(f->Carte->image().raster(), avant), 0); // line and circle gone
+        EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("0"));
+    }
+}
+
+TEST_F(Partie, TheWaitSleepsUntilAnEventArrives)
+{
+    commencer(1);
+    indexerCouleurs();
+    // The wait must reach the point where the event dispatcher goes to sleep; only then does the
+    // test click "Suivant >>>". A loop that spun would never get there, and the rescue would end it.
+    bool endormi = false, secours = false;
+    QMetaObject::Connection veille;
+    QTimer entrée, rescousse;
+    entrée.setSingleShot(true);
+    rescousse.setSingleShot(true);
+    QObject::connect(&entrée, &QTimer::timeout, [&] {
+        veille = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+            if (endormi)
+                return;
+            endormi = true;
+            QMetaObject::invokeMethod(f->Suivant, [&] { f->Suivant->click(); }, Qt::QueuedConnection);
+        });
+    });
+    QObject::connect(&rescousse, &QTimer::timeout, [&] {
+        secours = true;
+        f->Suivant->click();
+    });
+    entrée.start(0);
+    rescousse.start(20000);
+    presser(pixelFaux(1, 1));
+    QObject::disconnect(veille);
+    EXPECT_TRUE(endormi);
+    EXPECT_FALSE(secours);
+    EXPECT_EQ(derniereLigne(), "Faux :  " + lieu(1, 1).ligne);
+}
+
+TEST_F(Partie, NeutralPressesCountNothingAndTheInsetMarkerShowsItsNote)
+{
+    commencer(2);
+    indexerCouleurs();
+    const auto encadré = parCouleur.find(zel::CouleurEncadré);
+    ASSERT_NE(encadré, parCouleur.end());
+    const QImage sauvegarde = f->Cartes(0)->image().raster();
+
+    presser(encadré->second);
+    EXPECT_FALSE(f->Légende->isHidden());
+    EXPECT_EQ(f->Légende->caption(), QStringLiteral(" Voir encadré... "));
+    EXPECT_EQ(f->Légende->fondCouleur(), 0x00FFFFFFu);
+    // Where the " Erreur ! " callout would have been centred on the press.
+    const QFontMetrics fm(f->Légende->font());
+    const int cadre = 2 * f->Légende->frameWidth();
+    EXPECT_LE(std::abs(f->Légende->x() - (encadré->second.x() - (fm.horizontalAdvance(" Erreur ! ") + cadre) / 2)), 1);
+    EXPECT_LE(std::abs(f->Légende->y() - (encadré->second.y() - (fm.height() + cadre) / 2)), 1);
+    EXPECT_GT(f->Légende->width(), fm.horizontalAdvance(" Erreur ! ") + cadre);
+
+    for (int32_t neutre : zel::CouleursNeutres) {
+        const auto it = parCouleur.find(neutre);
+        if (it == parCouleur.end())
+            continue;
+        Verdict = QStringLiteral("Faux : ");
+        presser(it->second);
+        EXPECT_EQ(CouleurClic, neutre);
+        EXPECT_EQ(int(ClicX), it->second.x() * Tpp);
+        EXPECT_EQ(int(ClicY), it->second.y() * Tpp);
+        EXPECT_EQ(Verdict, QStringLiteral("Juste : "));
+        EXPECT_FALSE(TrouvéX || TrouvéY);
+        EXPECT_TRUE(f->Légende->isHidden()); // the next recorded press hides the note
+    }
+    // Nothing of these presses is counted, listed, drawn or saved.
+    EXPECT_EQ(f->ListePointé->count(), 0);
+    EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("0"));
+    EXPECT_EQ(f->RepFausses->caption(), QStringLiteral("0"));
+    EXPECT_EQ(f->Points->caption(), QStringLiteral("0"));
+    EXPECT_EQ(int(NumQuestion), 1);
+    EXPECT_FALSE(f->Suivant->isEnabled());
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreVide), 0);
+    EXPECT_EQ(différences(f->Cartes(0)->image().raster(), sauvegarde), 0);
+
+    // A click on the note outside a wait leaves Continuer set until the next answer ends its wait.
+    presser(encadré->second);
+    QTest::mouseClick(f->Légende, Qt::LeftButton);
+    EXPECT_TRUE(Continuer);
+    presser(pixelJuste(2, 1));
+    EXPECT_FALSE(Continuer);
+    EXPECT_EQ(derniereLigne(), "Juste :  " + lieu(2, 1).ligne);
+}
+
+TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
+{
+    commencer(5);
+    indexerCouleurs();
+    const Lieu l = lieu(5, 1);
+    // Land beside the first river's mark, and the mark's outline.
+    const QPoint terre = pixelPrès(l.x + 450, l.y, 10, [](int32_t c) { return !ignorée(c) && c != zel::CouleurRivière; });
+    QPoint contour(pixel(l.x), pixel(l.y));
+    while (couleur(contour) == zel::CouleurRivière)
+        contour.rx()++;
+    ASSERT_EQ(couleur(contour), 0x00151514);
+
+    presser(terre);
+    EXPECT_EQ(bips, 1);
+    presser(contour); // a neutral colour: no beep
+    EXPECT_EQ(bips, 1);
+    EXPECT_EQ(f->ListePointé->count(), 0);
+    EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("0"));
+    EXPECT_EQ(f->RepFausses->caption(), QStringLiteral("0"));
+    EXPECT_EQ(f->RepPourcent->caption(), QStringLiteral("0%"));
+    EXPECT_EQ(f->QRestantes->caption(), QString::number(NbQuestions(5)));
+    EXPECT_EQ(f->Trouver->caption(), l.trouver);
+    EXPECT_EQ(int(NumQuestion), 1);
+    EXPECT_FALSE(Occupé);
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreVide), 0);
+
+    presser(QPoint(pixel(l.x), pixel(l.y)));
+    EXPECT_EQ(derniereLigne(), "Juste :  " + l.ligne);
+    EXPECT_EQ(bips, 1);
+}
+
+TEST_F(Partie, RiverWalksReachTenPixelsToTheTwipAndStopAtAnotherColour)
+{
+    commencer(5);
+    // A band of river colour along the reference row, so that only the reach decides.
+    const auto bande = [&](const Lieu& l) {
+        f->Carte->Box(l.x - 300, l.y - 45, l.x + 45, l.y + 45, uint32_t(zel::CouleurRivière));
+    };
+    Lieu l = lieu(5, 1);
+    bande(l);
+    presserTwips(l.x - 10 * Tpp, l.y);
+    EXPECT_TRUE(TrouvéX && TrouvéY);
+    EXPECT_EQ(derniereLigne(), "Juste :  " + l.ligne);
+
+    l = lieu(5, 2);
+    bande(l);
+    presserEnAttente([&] { presserTwips(l.x - 10 * Tpp - 1, l.y); });
+    EXPECT_FALSE(TrouvéX);
+    EXPECT_TRUE(TrouvéY);
+    EXPECT_EQ(derniereLigne(), "Faux :  " + l.ligne);
+
+    l = lieu(5, 3);
+    bande(l);
+    f->Carte->Box(l.x - 60, l.y - 45, l.x - 45, l.y + 45, 0x00000080); // one pixel of another colour
+    presserEnAttente([&] { presserTwips(l.x - 120, l.y); });
+    EXPECT_FALSE(TrouvéX);
+    EXPECT_EQ(derniereLigne(), "Faux :  " + l.ligne);
+    EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("1"));
+    EXPECT_EQ(f->RepFausses->caption(), QStringLiteral("2"));
+}
+
+TEST_F(Partie, PrefectureAndSubPrefectureBoxesAtTheirLimit)
+{
+    for (const auto& [mode, pixels] : {std::pair{3, 16}, std::pair{4, 8}}) {
+        commencer(mode);
+        const int t = pixels * Tpp;
+        const struct { int dx, dy; bool juste; } cas[] = {
+            {t, t, true}, {-t, -t, true}, {t, -t, true}, {t + 1, 0, false}, {0, -t - 1, false}, {-t - 1, t, false},
+        };
+        int bonnes = 0;
+        for (const auto& c : cas) {
+            const Lieu l = lieu(mode, NumQuestion);
+            const int x = l.x + c.dx, y = l.y + c.dy;
+            f->Carte->Box(x - 30, y - 30, x + 30, y + 30, 0x00123456); // judged by position, not by colour
+            if (c.juste) {
+                presserTwips(x, y);
+                ++bonnes;
+            } else {
+                presserEnAttente([&] { presserTwips(x, y); });
+            }
+            EXPECT_EQ(TrouvéX && TrouvéY, c.juste) << mode << ": " << c.dx << "," << c.dy;
+            EXPECT_EQ(f->RepBonnes->caption(), QString::number(bonnes));
+            EXPECT_EQ(f->Carte->Point(l.x, l.y), c.juste ? 0x0000FF00 : 0x000000FF); // the disc on the place
+        }
+        f->ModifChoix->click();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abandoned waits
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Partie, ClosingTheWindowOrQuitterDuringAWaitEndsItAndTheProgramCleanly)
+{
+    for (bool fermer : {true, false}) {
+        SetUp();
+        Répondeur répondeur;
+        commencer(1);
+        indexerCouleurs();
+        f->show();
+        const int n = NbQuestions(1);
+        for (int q = 1; q < n; ++q)
+            presser(pixelJuste(1, q));
+        const QImage barre = f->Barre->image().raster();
+        bool revenu = false;
+        // The last answer, wrong, waits; the window closes (or "Quitter") in the wait.
+        QTimer::singleShot(0, f.get(), [&] {
+            QTimer::singleShot(0, f.get(), [&] {
+                if (fermer)
+                    f->close();
+                else
+                    f->Quitter->click();
+            });
+            presser(pixelFaux(1, n));
+            revenu = true;
+        });
+        QTimer rescousse;
+        rescousse.setSingleShot(true);
+        QObject::connect(&rescousse, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        rescousse.start(20000);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << (fermer ? "close" : "Quitter");
+        EXPECT_TRUE(revenu);
+        // The waiting answer went no further: no list line, label, bar, end of game or record.
+        EXPECT_EQ(f->ListePointé->count(), n - 1);
+        EXPECT_TRUE(f->NomLieu(n)->isHidden());
+        EXPECT_EQ(différences(f->Barre->image().raster(), barre), 0);
+        EXPECT_NE(f->Trouver->caption(), QStringLiteral("Terminé !"));
+        EXPECT_EQ(répondeur.saisies, 0);
+        EXPECT_FALSE(QFile::exists(FichierIni));
+        EXPECT_FALSE(Occupé);
+        EXPECT_TRUE(f->Légende->isHidden());
+    }
+}
+
+TEST_F(Partie, ANewGameStartedDuringAWaitStartsOnceTheOldCheckHasUnwound)
+{
+    commencer(2);
+    indexerCouleurs();
+    presser(pixelJuste(2, 1));
+    bool dansAttente = false;
+    QTimer t;
+    t.setSingleShot(true);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        dansAttente = true;
+        f->ModifChoix->click();
+        // The choice state; the check still waits, its callout on the map.
+        EXPECT_TRUE(f->ChoixJeu->isEnabled());
+        EXPECT_FALSE(f->Commencer->isHidden());
+        EXPECT_TRUE(f->Suivant->isHidden());
+        EXPECT_FALSE(f->Carte->actif());
+        EXPECT_FALSE(f->Légende->isHidden());
+        f->Choix(5)->click();
+        f->Commencer->click();
+    });
+    t.start(0);
+    presser(pixelFaux(2, 2));
+    ASSERT_TRUE(dansAttente);
+
+    // The old check has returned without acting, and the new game waits for it to unwind.
+    EXPECT_EQ(f->ListePointé->count(), 1);
+    EXPECT_TRUE(f->NomLieu(2)->isHidden());
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(1, 0)), 0);
+    EXPECT_FALSE(Occupé);
+    EXPECT_TRUE(f->Légende->isHidden());
+    EXPECT_TRUE(f->ChoixJeu->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->ChoixJeu->isEnabled(); }));
+    EXPECT_EQ(int(ModeJeu), 5);
+    EXPECT_EQ(int(NumQuestion), 1);
+    EXPECT_EQ(f->ListePointé->count(), 0);
+    EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("0"));
+    EXPECT_EQ(f->RepFausses->caption(), QStringLiteral("0"));
+    for (int i = 1; i <= 97; ++i)
+        EXPECT_TRUE(f->NomLieu(i)->isHidden()) << i;
+    EXPECT_EQ(f->Trouver->caption(), RivNom(1));
+    EXPECT_TRUE(f->Carte->actif());
+
+    // And it plays.
+    presser(QPoint(pixel(RivXY(1, 1)), pixel(RivXY(1, 2))));
+    EXPECT_EQ(f->ListePointé->count(), 1);
+    EXPECT_EQ(derniereLigne(), "Juste :  " + RivNom(1));
+}
+
+TEST_F(Partie, AfterModifierLeChoixTheWaitingCheckEndsItsAnswerUnlessAnotherModeIsChosen)
+{
+    commencer(1);
+    indexerCouleurs();
+    // "Modifier le choix" alone: a click on the callout ends the wait and the answer is completed.
+    presserEnAttente([&] { presser(pixelFaux(1, 1)); }, [&] { f->ModifChoix->click(); }, true);
+    EXPECT_EQ(derniereLigne(), "Faux :  " + lieu(1, 1).ligne);
+    EXPECT_EQ(int(NumQuestion), 2);
+    EXPECT_FALSE(Occupé);
+    EXPECT_FALSE(f->Carte->actif());
+
+    // Another mode chosen in the wait: the answer would count against that mode's questions.
+    f->Commencer->click();
+    indexerCouleurs();
+    presserEnAttente([&] { presser(pixelFaux(1, 1)); },
+                     [&] {
+                         f->ModifChoix->click();
+                         f->Choix(4)->click();
+                     },
+                     true);
+    EXPECT_EQ(f->ListePointé->count(), 0);
+    EXPECT_EQ(int(NumQuestion), 1);
+    EXPECT_TRUE(f->NomLieu(1)->isHidden());
+    EXPECT_FALSE(Occupé);
+    EXPECT_TRUE(f->Légende->isHidden());
+    EXPECT_EQ(int(ModeJeu), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Game start and end of a game
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Partie, StartingAModeWithoutPlacesNamesItsFileAndStaysInTheChoiceState)
+{
+    Répondeur répondeur;
+    commencer(1);
+    indexerCouleurs();
+    presser(pixelJuste(1, 1));
+    f->ModifChoix->click();
+    NbQuestions(3) = 0;
+    f->Choix(3)->click();
+    f->Commencer->click();
+    ASSERT_EQ(répondeur.messages.size(), 1);
+    const QString chemin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Pref-N.ZMDX"));
+    EXPECT_TRUE(répondeur.messages[0].contains(QDir::toNativeSeparators(chemin))) << répondeur.messages[0].toStdString();
+    EXPECT_TRUE(f->ChoixJeu->isEnabled());
+    EXPECT_FALSE(f->Commencer->isHidden());
+    EXPECT_TRUE(f->Suivant->isHidden());
+    EXPECT_FALSE(f->Carte->actif());
+    // Nothing of the last game was cleared.
+    EXPECT_EQ(f->ListePointé->count(), 1);
+    EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("1"));
+    EXPECT_FALSE(f->NomLieu(1)->isHidden());
+}
+
+TEST_F(Partie, ABestScoreThatCannotBeWrittenIsReportedWithItsFile)
+{
+    QFile bouchon(dossier.filePath(QStringLiteral("pas-un-dossier")));
+    ASSERT_TRUE(bouchon.open(QIODevice::WriteOnly));
+    bouchon.close();
+    FichierIni = dossier.filePath(QStringLiteral("pas-un-dossier/Zelmoria.ini"));
+    Répondeur répondeur;
+    répondeur.saisie = [](QInputDialog* d) {
+        d->setTextValue(QStringLiteral("Testeur"));
+        d->accept();
+    };
+    commencer(1);
+    indexerCouleurs();
+    for (int q = 1; q <= NbQuestions(1); ++q)
+        presser(pixelJuste(1, q));
+    EXPECT_EQ(répondeur.saisies, 1);
+    ASSERT_EQ(répondeur.messages.size(), 1);
+    EXPECT_TRUE(répondeur.messages[0].contains(QDir::toNativeSeparators(FichierIni))) << répondeur.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(FichierIni));
+}
+
+TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
+{
+    Répondeur répondeur;
+    QStringList invitation;
+    QString défaut;
+    int longueurMax = 0;
+    std::function<void(QInputDialog*)> réponse;
+    répondeur.saisie = [&](QInputDialog* d) {
+        invitation = d->labelText().split(QStringLiteral("\r\n"));
+        défaut = d->textValue();
+        longueurMax = d->findChild<QLineEdit*>()->maxLength();
+        réponse(d);
+    };
+    const auto jouerToutJuste = [&] {
+        commencer(1);
+        indexerCouleurs();
+        for (int q = 1; q <= NbQuestions(1); ++q)
+            presser(pixelJuste(1, q));
+    };
+
+    // A cancelled box records nothing.
+    réponse = [](QInputDialog* d) { d->reject(); };
+    jouerToutJuste();
+    EXPECT_EQ(répondeur.saisies, 1);
+    EXPECT_FALSE(QFile::exists(FichierIni));
+
+    // A stored score that begins with a smaller number is beaten; the prompt names what it beats.
+    ASSERT_TRUE(zel::ecrireFichierProfil(FichierIni, QStringLiteral("Regions"),
+                                         {{"Score", "150 pts"}, {"Nom", "Zoé"}, {"Date", "05/03/24"}}));
+    réponse = [](QInputDialog* d) {
+        d->setTextValue(QStringLiteral("Jean\nDupont ") + QString(300, QLatin1Char('x')));
+        d->accept();
+    };
+    jouerToutJuste();
+    EXPECT_EQ(répondeur.saisies, 2);
+    EXPECT_EQ(défaut, QStringLiteral("Zoé"));
+    EXPECT_EQ(longueurMax, 254);
+    EXPECT_EQ(invitation.mid(1, 3), (QStringList{"Vous avez battu le score de Zoé", " réalisé le  05/03/24",
+                                                 " et qui était de 150 pts"}));
+    const QString nom = ini().valeur("Regions", "Nom");
+    EXPECT_EQ(nom.size(), 254);
+    EXPECT_TRUE(nom.startsWith(QStringLiteral("Jean Dupont xxx"))) << nom.toStdString();
+    EXPECT_EQ(ini().valeur("Regions", "Score"), QStringLiteral("200"));
+
+    // Equal points beat nothing: no prompt, the file untouched.
+    QFile fichier(FichierIni);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QByteArray octets = fichier.readAll();
+    fichier.close();
+    jouerToutJuste();
+    EXPECT_EQ(répondeur.saisies, 2);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), octets);
+}
+
+} // namespace
