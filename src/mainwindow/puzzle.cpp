@@ -28,7 +28,7 @@ void présenterPièce(tk::ImageBox* pièce)
 void SelCarte::DébutPuzzle()
 {
     MélangerPuzzle();
-    // Piece 20 (Corsica as a whole) never opens a game: the order is drawn again and the game starts
+    // An order that begins with piece 20 (Corsica as a whole) is drawn again, and the game then starts
     // at its second entry, whatever that holds.
     if (OrdrePuzzle(1) == 20) {
         NumQuestion = 2;

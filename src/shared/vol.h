@@ -27,9 +27,9 @@ struct Vol {
 };
 
 // The flight to the place (x, y). The piece travels along a line through the map's corner (0, 0),
-// one step of PasVol along the place's longer axis (x when x > y, y otherwise), from CoinVol up to
-// the place; the slope is rounded as the game always has: to whole fifteenths (x > y), or to a
-// single-precision factor (x <= y). A place whose longer axis lies below CoinVol makes no step.
+// in steps of PasVol along the larger coordinate (x when x > y, y otherwise) from CoinVol up to the
+// place; the slope is kept in whole fifteenths when x > y, as a single-precision factor otherwise.
+// A place whose larger coordinate lies below CoinVol makes no step.
 // Errors, thrown as the game's run-time errors: a place whose larger coordinate is 0, such as
 // (0, 0), divides by zero; when x <= y, a y less than PasVol below 32767 can make the 16-bit step
 // counter overflow on its last increment; a slope beyond 16 bits overflows too.
