@@ -45,6 +45,9 @@ public:
     void setBordure(bool avec);
     bool bordure() const { return bordure_ > 0; }
 
+    // Where the drawing area begins, inside the border: what lies on the box is placed from there.
+    QPoint origine() const { return QPoint(bordure_, bordure_); }
+
     // The drawing area in twips.
     double largeurInterieure() const;
     double hauteurInterieure() const;

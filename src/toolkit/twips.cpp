@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
+#include "toolkit/picturebox.h"
 
 namespace tk {
 
@@ -13,6 +14,14 @@ double dpi(bool horizontal)
     const QScreen* ecran = QGuiApplication::primaryScreen();
     const double d = ecran ? (horizontal ? ecran->logicalDotsPerInchX() : ecran->logicalDotsPerInchY()) : 96.0;
     return d > 0 ? d : 96.0;
+}
+
+// What lies on a picture box is placed from its drawing area, inside its border, where the map's
+// own coordinates (a press, a pixel read, a drawing) start too.
+QPoint origine(const QWidget* w)
+{
+    const auto* boite = qobject_cast<const PictureBox*>(w->parentWidget());
+    return boite ? boite->origine() : QPoint();
 }
 } // namespace
 
@@ -24,11 +33,13 @@ int enPixelsY(double twips) { return static_cast<int>(std::lround(twips / twipsP
 
 void placer(QWidget* w, double left, double top, double width, double height)
 {
-    w->setGeometry(enPixelsX(left), enPixelsY(top), std::max(0, enPixelsX(width)), std::max(0, enPixelsY(height)));
+    const QPoint o = origine(w);
+    w->setGeometry(o.x() + enPixelsX(left), o.y() + enPixelsY(top), std::max(0, enPixelsX(width)),
+                   std::max(0, enPixelsY(height)));
 }
 
-double gauche(const QWidget* w) { return enTwipsX(w->x()); }
-double haut(const QWidget* w) { return enTwipsY(w->y()); }
+double gauche(const QWidget* w) { return enTwipsX(w->x() - origine(w).x()); }
+double haut(const QWidget* w) { return enTwipsY(w->y() - origine(w).y()); }
 double largeur(const QWidget* w) { return enTwipsX(w->width()); }
 double hauteur(const QWidget* w) { return enTwipsY(w->height()); }
 

@@ -236,7 +236,7 @@ TEST(Demarrage, ControlsOnTheMapAreScaledAndHidden)
         EXPECT_TRUE(f->NomLieu(i)->isHidden());
         EXPECT_EQ(f->NomLieu(i)->caption(), QStringLiteral(" Nom du Lieu "));
     }
-    EXPECT_EQ(f->Depts(0)->geometry(), QRect(628, 2, 129, 129));
+    EXPECT_EQ(f->Depts(0)->geometry(), QRect(630, 4, 129, 129)); // inside the map's 2-pixel border
     for (int i = 0; i <= 6; ++i)
         EXPECT_EQ(f->Cartes(i)->size(), f->Carte->size()) << i;
     EXPECT_EQ(f->Cartes(7)->size(), QSize(133, 133));
