@@ -38,7 +38,7 @@ public:
     virtual RectanglePixels zoneLibre() const = 0;
     // The frame (title bar and borders) that the window system will put around a top-level window
     // that exists but has not shown yet; none where the system cannot tell.
-    virtual MargesPixels margesCadre(QWindow* fenetre) const = 0;
+    virtual MargesPixels margesCadre(QWindow* /*fenetre*/) const { return {}; }
 };
 
 // The desktop that MesurerBarreTâches asks; set once by the program before the start-up.

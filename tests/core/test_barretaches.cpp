@@ -17,7 +17,6 @@ struct BureauDeTest : BureauPlateforme {
     float twipsParPixelY() const override { return tppY; }
     void rectangleBarreTâches(RectanglePixels& r) const override { if (barre) r = rect; }
     RectanglePixels zoneLibre() const override { return {0, 0, int32_t(largeurPx), int32_t(hauteurPx)}; }
-    MargesPixels margesCadre(QWindow*) const override { return {}; }
 };
 } // namespace
 

@@ -50,7 +50,6 @@ struct Ecran : zel::BureauPlateforme {
     float twipsParPixelY() const override { return 15; }
     void rectangleBarreTâches(zel::RectanglePixels&) const override {}
     zel::RectanglePixels zoneLibre() const override { return {0, 0, l, h}; }
-    zel::MargesPixels margesCadre(QWindow*) const override { return {}; }
 };
 
 // Records the captions of a score window at the moment it is shown, before anything paints it.
