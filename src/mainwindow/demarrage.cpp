@@ -90,8 +90,13 @@ void SelCarte::Form_Load()
         d->hide();
     }
 
-    // 18. The holders of the plain map and of the six mode maps take the map's size.
+    // 18. The holders of the plain map and of the six mode maps take the map's size. The maps are
+    // drawn at the scale of the places' coordinates: stretched to the map's area, whose height-to-width
+    // ratio is not quite the pictures', they would drift from their places by up to 9 pixels on a
+    // large screen.
+    Carte->setEchelleImage(Échelle);
     for (int i = 0; i <= 6; ++i) {
+        Cartes(i)->setEchelleImage(Échelle);
         placer(Cartes(i), tk::gauche(Cartes(i)), tk::haut(Cartes(i)), tk::largeur(Carte), tk::hauteur(Cartes(i)));
         placer(Cartes(i), tk::gauche(Cartes(i)), tk::haut(Cartes(i)), tk::largeur(Cartes(i)), tk::hauteur(Carte));
     }

@@ -80,6 +80,13 @@ QRect PictureBox::zone() const
 double PictureBox::largeurInterieure() const { return enTwipsX(qMax(0, zone().width())); }
 double PictureBox::hauteurInterieure() const { return enTwipsY(qMax(0, zone().height())); }
 
+void PictureBox::setEchelleImage(double echelle)
+{
+    echelleImage_ = echelle;
+    imageAJour_ = false;
+    update();
+}
+
 void PictureBox::setPicture(const Picture& p)
 {
     picture_ = p;
@@ -95,10 +102,22 @@ QImage& PictureBox::surface()
         fond.setDevicePixelRatio(devicePixelRatioF());
         fond.fill(palette().color(QPalette::Window));
         if (!picture_.isNull()) {
+            QImage rendu;
+            if (echelleImage_ > 0 && picture_.estVectoriel()) {
+                // The frame at the given scale from the top-left corner, so that a point of the frame
+                // lands exactly where the scaled coordinates put it; the box's leftover edge takes the
+                // colour of the picture's own corner.
+                const QSizeF cadre = picture_.vecteur().frameSize() * echelleImage_;
+                rendu = picture_.rendu(QSize(qMax(1, enPixelsX(cadre.width())), qMax(1, enPixelsY(cadre.height()))),
+                                       devicePixelRatioF());
+                fond.fill(rendu.pixel(rendu.width() - 1, rendu.height() - 1));
+            } else {
+                rendu = picture_.rendu(taille, devicePixelRatioF());
+            }
             QPainter p(&fond);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(QPoint(0, 0), picture_.rendu(taille, devicePixelRatioF()));
+            p.drawImage(QPoint(0, 0), rendu);
         }
         image_ = fond;
         imageAJour_ = true;

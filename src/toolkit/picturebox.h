@@ -52,6 +52,9 @@ public:
     double largeurInterieure() const;
     double hauteurInterieure() const;
 
+    // Vector pictures are drawn at this many twips of the box per unit of their frame, from the
+    // top-left corner; 0 (the default) stretches them to fill the drawing area.
+    void setEchelleImage(double echelle);
     void setPicture(const Picture& p);
     const Picture& picture() const { return picture_; }
     // The persistent image, everything drawn included, as a picture for another box.
@@ -96,6 +99,7 @@ private:
     int bordure_ = 0;
     bool actif_ = true;
     Picture picture_;
+    double echelleImage_ = 0;
     QImage image_;
     bool imageAJour_ = false;
     double twipsParPixelImageX_ = 15; // of the surface's device pixels

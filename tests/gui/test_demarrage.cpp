@@ -300,3 +300,47 @@ TEST(Demarrage, TheDepartmentNumberShowsInTheModesThatAskForOne)
         EXPECT_EQ(f->NumDept->isVisibleTo(f.get()), visible[c - 1]) << c;
     }
 }
+
+// Where a map shows a town, the game judges a press by the town's scaled point: on every screen the
+// white mark must stand on that point, not drift with the map's size.
+TEST(Demarrage, TownMarksStandOnTheirScaledPointsOnEveryScreen)
+{
+    for (const QSize ecran : {QSize(1366, 768), QSize(1920, 1080), QSize(3840, 2160)}) {
+        auto f = demarrer(ecranAvecBarreEnBas(ecran.width(), ecran.height()));
+        const struct { int carte; int n; const zel::Tableau2<Entier16, 250, 2>* xy250; const zel::Tableau2<Entier16, 100, 2>* xy100; } modes[] = {
+            {3, NbQuestions(3), nullptr, &PrefXY},
+            {4, NbQuestions(4), &SPrefXY, nullptr},
+        };
+        for (const auto& m : modes) {
+            f->Carte->setPicture(f->Cartes(m.carte)->picture());
+            const QImage img = f->Carte->image().raster().convertToFormat(QImage::Format_RGB32);
+            const QRgb blanc = qRgb(255, 255, 255);
+            double pire = 0;
+            for (int k = 1; k <= m.n; ++k) {
+                const double x = (m.xy250 ? (*m.xy250)(k, 1) : (*m.xy100)(k, 1)) / tk::twipsParPixelX();
+                const double y = (m.xy250 ? (*m.xy250)(k, 2) : (*m.xy100)(k, 2)) / tk::twipsParPixelY();
+                // The white pixels joined to the one under the point: the mark.
+                std::vector<QPoint> pile{QPoint(int(x), int(y))};
+                QSet<quint64> vus;
+                double sx = 0, sy = 0;
+                int nb = 0;
+                while (!pile.empty()) {
+                    const QPoint p = pile.back();
+                    pile.pop_back();
+                    const quint64 cle = (quint64(p.x()) << 32) | quint32(p.y());
+                    if (!img.rect().contains(p) || vus.contains(cle) || img.pixel(p) != blanc
+                        || std::abs(p.x() - x) > 30 || std::abs(p.y() - y) > 30)
+                        continue;
+                    vus.insert(cle);
+                    sx += p.x() + 0.5;
+                    sy += p.y() + 0.5;
+                    ++nb;
+                    pile.insert(pile.end(), {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)});
+                }
+                ASSERT_GT(nb, 0) << "no mark under town " << k << " of map " << m.carte << " at " << ecran.width();
+                pire = std::max(pire, std::hypot(sx / nb - x, sy / nb - y));
+            }
+            EXPECT_LE(pire, 1.0) << "map " << m.carte << " at " << ecran.width() << "x" << ecran.height();
+        }
+    }
+}
