@@ -91,41 +91,82 @@ void PictureBox::setPicture(const Picture& p)
 {
     picture_ = p;
     imageAJour_ = false; // drawn again lazily at the box's size: a hidden holder never pays for it
+    image_ = QImage();
     update();
 }
 
 QImage& PictureBox::surface()
 {
     if (!imageAJour_) {
+        image_ = QImage(); // the old surface goes before the new one is made: never two at once
         const QSize taille(qMax(1, zone().width()), qMax(1, zone().height()));
-        QImage fond(taille * devicePixelRatioF(), QImage::Format_RGB32);
-        fond.setDevicePixelRatio(devicePixelRatioF());
-        fond.fill(palette().color(QPalette::Window));
-        if (!picture_.isNull()) {
-            QImage rendu;
-            if (echelleImage_ > 0 && picture_.estVectoriel()) {
-                // The frame at the given scale from the top-left corner, so that a point of the frame
-                // lands exactly where the scaled coordinates put it; the box's leftover edge takes the
-                // colour of the picture's own corner.
-                const QSizeF cadre = picture_.vecteur().frameSize() * echelleImage_;
-                rendu = picture_.rendu(QSize(qMax(1, enPixelsX(cadre.width())), qMax(1, enPixelsY(cadre.height()))),
-                                       devicePixelRatioF());
-                fond.fill(rendu.pixel(rendu.width() - 1, rendu.height() - 1));
-            } else {
-                rendu = picture_.rendu(taille, devicePixelRatioF());
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = taille * ratio;
+        if (picture_.estVectoriel()) {
+            image_ = rendreVecteur(taille, ratio);
+        } else if (!picture_.isNull() && picture_.raster().size() == pixels
+                   && picture_.raster().format() == QImage::Format_RGB32) {
+            image_ = picture_.raster(); // shared until drawn on: a backup costs nothing until then
+            image_.setDevicePixelRatio(ratio);
+        } else {
+            image_ = QImage(pixels, QImage::Format_RGB32);
+            image_.setDevicePixelRatio(ratio);
+            image_.fill(palette().color(QPalette::Window));
+            if (!picture_.isNull()) {
+                QPainter p(&image_);
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.drawImage(QPoint(0, 0), picture_.rendu(taille, ratio));
             }
-            QPainter p(&fond);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(QPoint(0, 0), rendu);
         }
-        image_ = fond;
         imageAJour_ = true;
         // Twips to device pixels, kept with the image so that a pixel read asks the screen nothing.
-        twipsParPixelImageX_ = twipsParPixelX() / devicePixelRatioF();
-        twipsParPixelImageY_ = twipsParPixelY() / devicePixelRatioF();
+        twipsParPixelImageX_ = twipsParPixelX() / ratio;
+        twipsParPixelImageY_ = twipsParPixelY() / ratio;
     }
     return image_;
+}
+
+QRectF PictureBox::cadreVecteur(const QSize& taille) const
+{
+    if (echelleImage_ <= 0)
+        return QRectF(QPointF(0, 0), QSizeF(taille));
+    // The frame at the given scale from the top-left corner, so that a point of the frame lands
+    // exactly where the scaled coordinates put it.
+    const QSizeF cadre = picture_.vecteur().frameSize() * echelleImage_;
+    return QRectF(0, 0, qMax(1, enPixelsX(cadre.width())), qMax(1, enPixelsY(cadre.height())));
+}
+
+QImage PictureBox::rendreVecteur(const QSize& taille, qreal ratio) const
+{
+    // Drawn straight into the surface, on transparency; what the picture leaves transparent then
+    // takes the colour behind it: the picture's own bottom-right corner for a scaled picture (the
+    // box's leftover edge too), the box's background for a stretched one.
+    const QRectF cadre = cadreVecteur(taille);
+    const QPoint coin(qRound(cadre.width() * ratio) - 1, qRound(cadre.height() * ratio) - 1);
+    QImage img(taille * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (echelleImage_ > 0 && !img.rect().contains(coin))
+        return rendreParCopie(taille, ratio, cadre); // the corner lies past the box: drawn whole first
+    img.setDevicePixelRatio(ratio);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    picture_.vecteur().render(p, cadre);
+    const QColor fond = echelleImage_ > 0 ? QColor::fromRgba(img.pixel(coin)) : palette().color(QPalette::Window);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.fillRect(img.rect(), fond.isValid() && fond.alpha() == 255 ? fond : QColor(Qt::black));
+    p.end();
+    img.convertTo(QImage::Format_RGB32);
+    return img;
+}
+
+QImage PictureBox::rendreParCopie(const QSize& taille, qreal ratio, const QRectF& cadre) const
+{
+    const QImage rendu = picture_.vecteur().rasterize(cadre.size().toSize(), ratio);
+    QImage img(taille * ratio, QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    img.fill(rendu.pixel(rendu.width() - 1, rendu.height() - 1));
+    QPainter p(&img);
+    p.drawImage(QPoint(0, 0), rendu);
+    return img;
 }
 
 Picture PictureBox::image()
@@ -231,6 +272,16 @@ void PictureBox::paintEvent(QPaintEvent*)
         p.setPen(palette().color(QPalette::Midlight));
         p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
         p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
+    }
+    if (!imageAJour_ && picture_.estVectoriel()) {
+        // Nothing drawn on it yet and no pixel read: the picture goes straight to the screen, and the
+        // surface is made only when the game needs it.
+        const QRect z = zone();
+        p.fillRect(z, palette().color(QPalette::Window));
+        p.setClipRect(z);
+        p.translate(z.topLeft());
+        picture_.vecteur().render(p, cadreVecteur(z.size()));
+        return;
     }
     p.drawImage(zone().topLeft(), surface());
 }

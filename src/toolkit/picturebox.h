@@ -95,6 +95,9 @@ private:
     QImage& surface();
     void dessiner(const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
+    QRectF cadreVecteur(const QSize& taille) const;
+    QImage rendreVecteur(const QSize& taille, qreal ratio) const;
+    QImage rendreParCopie(const QSize& taille, qreal ratio, const QRectF& cadre) const;
 
     int bordure_ = 0;
     bool actif_ = true;
