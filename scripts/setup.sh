@@ -14,6 +14,8 @@ paquets=(
   clang libclang-rt-dev
   desktop-file-utils
   dpkg-dev file
+  # whole games under Xvfb, played from outside, and the whole-process figures against the floor
+  xdotool dbus-daemon at-spi2-core libxcb-damage0-dev
 )
 manquants=()
 for p in "${paquets[@]}"; do
