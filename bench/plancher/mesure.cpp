@@ -226,6 +226,7 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
             attendre(repondu, 10s, QStringLiteral("the end of the wait"));
         }
     }
+    attendreRepos(pid); // the record prompt, if any, shows once the game's end has run
     if (const auto boite = invite()) {
         serveur.touche(QStringLiteral("Escape"));
         serveur.attendreDisparition(boite->id, 10s, QStringLiteral("the record prompt to close"));
