@@ -129,20 +129,6 @@ double demarrerEtAttendrePeinture(const Serveur& serveur, const std::function<vo
     return ms;
 }
 
-// The map as shown once it has settled and differs from `autre`.
-QImage carteMontree(const Serveur& serveur, const QRect& r, const QImage& autre)
-{
-    QImage avant = serveur.capture(r), image;
-    attendre([&] {
-        std::this_thread::sleep_for(30ms);
-        image = serveur.capture(r);
-        const bool stable = image == avant;
-        avant = image;
-        return stable && image != autre;
-    }, 30s, QStringLiteral("the map to change"));
-    return image;
-}
-
 uint32_t bgr(QRgb c) { return qRed(c) | qGreen(c) << 8 | qBlue(c) << 16; }
 
 // The game's remaining figures: a whole sub-prefectures game, then a wait for the player.
@@ -150,7 +136,7 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
 {
     const int pid = jeu.processus().pid();
     const Geometrie geo = Geometrie::depuisClient(jeu.attendreFenetrePrincipale().zone);
-    const QRect zoneCarte(geo.zone, geo.carte.size() - QSize(4, 4));
+    const QRect zoneCarte = geo.dessin();
     const QImage simple = serveur.capture(zoneCarte);
 
     QFile f(QFileInfo(programme).absolutePath() + QStringLiteral("/SPref-N.ZMDX"));
@@ -164,7 +150,7 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
     const QPoint commencer = geo.controle(2430, 6030, 1695, 375);
     serveur.cliquer(option);
     serveur.cliquer(commencer);
-    const QImage carte = carteMontree(serveur, zoneCarte, simple);
+    const QImage carte = serveur.captureStable(zoneCarte, simple, 30s);
 
     // Each place's point, or the nearest pixel there that a press does not ignore.
     std::vector<QPoint> points;
@@ -235,8 +221,9 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
     std::printf("hwm_partie_kb=%ld\n", champStatus(pid, "VmHWM"));
 
     // A new game, and a wrong answer: the game waits for the player, the callout on the map.
+    const QImage finie = serveur.capture(zoneCarte);
     serveur.cliquer(commencer);
-    carteMontree(serveur, zoneCarte, serveur.capture(zoneCarte));
+    serveur.captureStable(zoneCarte, finie, 30s);
     bool attend = false;
     for (size_t i = 0; i < points.size() && !attend; i += 37) {
         serveur.cliquer(points[i]);

@@ -149,7 +149,9 @@ QImage PictureBox::rendreVecteur(const QSize& taille, qreal ratio) const
     img.setDevicePixelRatio(ratio);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    p.setClipRect(cadre); // nothing past the frame: the leftover edge is the corner's colour alone
     picture_.vecteur().render(p, cadre);
+    p.setClipping(false);
     const QColor fond = echelleImage_ > 0 ? QColor::fromRgba(img.pixel(coin)) : palette().color(QPalette::Window);
     p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
     p.fillRect(img.rect(), fond.isValid() && fond.alpha() == 255 ? fond : QColor(Qt::black));
@@ -277,10 +279,12 @@ void PictureBox::paintEvent(QPaintEvent*)
         // Nothing drawn on it yet and no pixel read: the picture goes straight to the screen, and the
         // surface is made only when the game needs it.
         const QRect z = zone();
+        const QRectF cadre = cadreVecteur(z.size());
         p.fillRect(z, palette().color(QPalette::Window));
         p.setClipRect(z);
         p.translate(z.topLeft());
-        picture_.vecteur().render(p, cadreVecteur(z.size()));
+        p.setClipRect(cadre, Qt::IntersectClip);
+        picture_.vecteur().render(p, cadre);
         return;
     }
     p.drawImage(zone().topLeft(), surface());

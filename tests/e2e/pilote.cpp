@@ -61,7 +61,7 @@ xcb_atom_t atome(xcb_connection_t* c, const char* nom)
 {
     const Reponse<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(nom)), nom), nullptr), &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 QString titre(xcb_connection_t* c, xcb_window_t w)
@@ -357,6 +357,19 @@ QImage Serveur::capture(const QRect& r) const
     for (int y = 0; y < r.height(); ++y)
         std::memcpy(resultat.scanLine(y), donnees + static_cast<size_t>(y) * r.width() * 4, static_cast<size_t>(r.width()) * 4);
     return resultat;
+}
+
+QImage Serveur::captureStable(const QRect& r, const QImage& autre, Duree delai) const
+{
+    QImage avant = capture(r), image;
+    attendre([&] {
+        std::this_thread::sleep_for(30ms);
+        image = capture(r);
+        const bool stable = image == avant;
+        avant = image;
+        return stable && image != autre;
+    }, delai, QStringLiteral("the screen to show a change"));
+    return image;
 }
 
 void Serveur::demanderFermeture(uint32_t id) const

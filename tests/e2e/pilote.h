@@ -87,6 +87,9 @@ public:
     void attendreDisparition(uint32_t id, Duree delai, const QString& quoi) const;
     // What the screen shows in that rectangle, as RGB32.
     QImage capture(const QRect& r) const;
+    // The same once it has settled (two looks a moment apart agree) and differs from `autre`: what a
+    // program shows after it has painted a change.
+    QImage captureStable(const QRect& r, const QImage& autre, Duree delai) const;
     // Asks the window to close, as a window manager does when its close button is pressed.
     void demanderFermeture(uint32_t id) const;
 
@@ -110,6 +113,7 @@ struct Geometrie {
     QRect client;       // the client area on the screen
     QRect carte;        // the map's outer box, in the client area
     QPoint zone;        // the map's drawing area, top-left, on the screen
+    QRect dessin() const { return QRect(zone, carte.size() - QSize(4, 4)); } // the whole drawing area
     double echelle = 0; // Échelle
     static Geometrie depuisClient(const QRect& client);
     // The place's point (design twips of a data file) as the loader scales it, in twips of the map.

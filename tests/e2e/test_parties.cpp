@@ -103,21 +103,9 @@ struct Session {
 
     void cliquerSur(const QString& role, const QString& nom) { serveur.cliquer(acc->trouver(role, nom).zone.center()); }
 
-    // The map as the screen shows it once the game has painted it: two looks a moment apart agree,
-    // and it is a mode's map, not the plain one of the start.
-    QImage carte() const
-    {
-        const QRect r(geo.zone, geo.carte.size() - QSize(4, 4));
-        QImage avant = serveur.capture(r), image;
-        attendre([&] {
-            std::this_thread::sleep_for(30ms);
-            image = serveur.capture(r);
-            const bool stable = image == avant;
-            avant = image;
-            return stable && image != carteDeDepart;
-        }, 20s, QStringLiteral("the map to show"));
-        return image;
-    }
+    // The map as the screen shows it once the game has painted it: a mode's map, not the plain one
+    // of the start.
+    QImage carte() const { return serveur.captureStable(geo.dessin(), carteDeDepart, 20s); }
     QImage carteDeDepart; // the plain map, before any game
 };
 
