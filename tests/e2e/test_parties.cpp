@@ -145,7 +145,7 @@ std::optional<QPoint> dansLaCouleur(const QImage& carte, QPoint pres, uint32_t c
     });
 }
 
-bool judgeable(uint32_t c) { return !zel::estNeutre(int32_t(c)) && int32_t(c) != zel::CouleurEncadré; }
+bool jugeable(uint32_t c) { return !zel::estNeutre(int32_t(c)) && int32_t(c) != zel::CouleurEncadré; }
 
 // Right, then wrong, then both in turn: the first third right, the second wrong, the rest mixed.
 bool juste(int q, int n) { return q < n / 3 || (q >= 2 * n / 3 && q % 2 == 0); }
@@ -214,7 +214,7 @@ TEST_P(PartieEntiere, JoueeAuClavierEtALaSourisJusquAuRecord)
         } else if (mode <= 4) {
             // Judged by distance: a pixel near the point that the press does not ignore.
             const int tolerance = mode == 3 ? 16 : 8;
-            p = pixelLePlusProche(carte, point, tolerance - 2, [&](QPoint c) { return judgeable(bgr(carte.pixel(c))); });
+            p = pixelLePlusProche(carte, point, tolerance - 2, [&](QPoint c) { return jugeable(bgr(carte.pixel(c))); });
         } else {
             // On the river's mark, joined to its point along the press's row and column.
             const auto riviere = [&](QPoint d) { return bgr(carte.pixel(d)) == uint32_t(zel::CouleurRivière); };
@@ -412,8 +412,8 @@ TEST(DonneesCassees, LeProgrammeLeDitEtFinitEnEchec)
     f.close();
 
     jeu.demarrer();
-    const auto boite = serveur.attendreFenetre([](const QString& t) { return t == QLatin1String("Zelmoria"); }, 20s,
-                                               QStringLiteral("the error message box"));
+    serveur.attendreFenetre([](const QString& t) { return t == QLatin1String("Zelmoria"); }, 20s,
+                            QStringLiteral("the error message box"));
     EXPECT_FALSE(serveur.fenetre(estFenetrePrincipale)) << "the main window showed despite the broken file";
     const Accessible acc = Accessible::attendreApplication(serveur, QStringLiteral("Zelmoria"), 20s);
     serveur.cliquer(acc.trouver(QStringLiteral("push button"), QStringLiteral("OK")).zone.center());
@@ -423,7 +423,6 @@ TEST(DonneesCassees, LeProgrammeLeDitEtFinitEnEchec)
     EXPECT_TRUE(jeu.erreurs().contains(QStringLiteral("Pref-N.ZMDX, ligne 12, enregistrement 12, champ 5 (Y)")))
         << jeu.erreurs().toStdString();
     EXPECT_FALSE(QFile::exists(jeu.fichierIni()));
-    (void)boite;
 }
 
 } // namespace
