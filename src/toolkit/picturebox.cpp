@@ -279,12 +279,10 @@ void PictureBox::paintEvent(QPaintEvent*)
         // Nothing drawn on it yet and no pixel read: the picture goes straight to the screen, and the
         // surface is made only when the game needs it.
         const QRect z = zone();
-        const QRectF cadre = cadreVecteur(z.size());
         p.fillRect(z, palette().color(QPalette::Window));
         p.setClipRect(z);
         p.translate(z.topLeft());
-        p.setClipRect(cadre, Qt::IntersectClip);
-        picture_.vecteur().render(p, cadre);
+        picture_.vecteur().render(p, cadreVecteur(z.size()));
         return;
     }
     p.drawImage(zone().topLeft(), surface());
