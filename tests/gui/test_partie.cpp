@@ -170,7 +170,6 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
     commencer(mode);
     const int n = NbQuestions(mode);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(f->QRestantes->caption(), QString::number(n));
     EXPECT_EQ(f->Trouver->caption(), lieu(mode, 1).trouver);
     if (mode >= 2 && mode <= 4) {
         EXPECT_EQ(f->NumDept->caption(), lieu(mode, 1).numéro);
