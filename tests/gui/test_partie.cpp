@@ -689,3 +689,27 @@ TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
 }
 
 } // namespace
+
+// The bars are drawn inside their border: a game's last step must show on them, whatever it was.
+TEST_F(Partie, TheLastAnswerShowsAtTheEndOfTheBars)
+{
+    Répondeur répondeur;
+    commencer(1);
+    const int n = NbQuestions(1);
+    for (int q = 1; q < n; ++q)
+        presser(pixelJuste(1, q));
+    presserEnAttente([&] { presser(pixelFaux(1, n)); });
+    ASSERT_GT(int(NumQuestion), n);
+
+    const QImage barre = f->Barre->image().raster().convertToFormat(QImage::Format_RGB32);
+    const int pas = barre.width() / n; // one step, in whole pixels
+    for (int x = 0; x < barre.width(); ++x) {
+        const QRgb attendue = x < barre.width() - pas - 1 ? qRgb(0, 128, 0) : qRgb(255, 0, 0);
+        if (x == barre.width() - pas - 1)
+            continue; // where the two boxes meet, rounded either way
+        EXPECT_EQ(barre.pixel(x, barre.height() / 2), attendue) << "column " << x << " of " << barre.width();
+    }
+    // The questions bar, whole, ends dark blue too.
+    const QImage nbq = f->BarreNbQ->image().raster().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(nbq.pixel(nbq.width() - 1, nbq.height() / 2), qRgb(0, 0, 128));
+}
