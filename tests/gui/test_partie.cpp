@@ -713,3 +713,101 @@ TEST_F(Partie, TheLastAnswerShowsAtTheEndOfTheBars)
     const QImage nbq = f->BarreNbQ->image().raster().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(nbq.pixel(nbq.width() - 1, nbq.height() / 2), qRgb(0, 0, 128));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The window's buttons during a game
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Map `carte` as the map box draws it, at the window's size and scale.
+QImage carteSeule(SelCarte& f, int carte)
+{
+    tk::PictureBox boîte(&f);
+    boîte.setBordure(true);
+    boîte.resize(f.Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(f.Cartes(carte)->picture());
+    return boîte.image().raster();
+}
+} // namespace
+
+TEST_F(Partie, ApprendreShowsTheCompleteMapBeforeAGameAndTheGameStartReplacesIt)
+{
+    const QImage complète = carteSeule(*f, 7);
+    f->Apprendre->click();
+    EXPECT_EQ(différences(f->Carte->image().raster(), complète), 0);
+    commencer(2);
+    EXPECT_EQ(différences(f->Carte->image().raster(), carteSeule(*f, 2)), 0);
+}
+
+TEST_F(Partie, ApprendreDuringAWaitShowsTheCompleteMapUntilTheWaitRestoresTheBackup)
+{
+    commencer(3);
+    presser(pixelJuste(3, 1));
+    const QImage aprèsUne = f->Carte->image().raster(); // the map with the first answer's disc
+    const QImage complète = carteSeule(*f, 7);
+    presserEnAttente([&] { presser(pixelFaux(3, 2)); },
+                     [&] {
+                         f->Apprendre->click();
+                         // The complete map alone: the waiting answer's line is gone with the old picture.
+                         EXPECT_EQ(différences(f->Carte->image().raster(), complète), 0);
+                     });
+    // The end of the wait brings the backup back, then the answer's disc is drawn on it.
+    EXPECT_GT(différences(f->Carte->image().raster(), complète), 0);
+    const QImage après = f->Carte->image().raster();
+    qsizetype horsDisques = 0;
+    for (int y = 0; y < après.height(); ++y)
+        for (int x = 0; x < après.width(); ++x) {
+            const QPoint p(x * Tpp, y * Tpp);
+            const bool prèsDuDisque =
+                std::abs(p.x() - PrefXY(2, 1)) <= 8 * Tpp && std::abs(p.y() - PrefXY(2, 2)) <= 8 * Tpp;
+            horsDisques += !prèsDuDisque && après.pixel(x, y) != aprèsUne.pixel(x, y);
+        }
+    EXPECT_EQ(horsDisques, 0);
+    EXPECT_EQ(f->ListePointé->count(), 2);
+}
+
+TEST_F(Partie, ModifierLeChoixDuringAGameAbandonsItAndKeepsWhatItShows)
+{
+    commencer(2);
+    presser(pixelJuste(2, 1));
+    presser(pixelJuste(2, 2));
+    const QImage carte = f->Carte->image().raster();
+    f->ModifChoix->click();
+    vérifierÉtatDeChoix();
+    // The abandoned game stays on screen; a press on the map does nothing, in any mode, until "Commencer".
+    const QPoint p = pixelJuste(2, 3);
+    for (int mode : {2, 5}) {
+        f->Choix(mode)->click();
+        presser(p);
+        EXPECT_EQ(f->ListePointé->count(), 2);
+        EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("2"));
+        EXPECT_EQ(int(NumQuestion), 3);
+        EXPECT_EQ(différences(f->Carte->image().raster(), carte), 0);
+        EXPECT_FALSE(f->NomLieu(1)->isHidden());
+    }
+}
+
+TEST_F(Partie, QuitterDuringAGameThatWouldBeatTheBestScoreLeavesTheSettingsFileUntouched)
+{
+    const QByteArray avant = "[Regions]\r\nScore=10\r\nNom=Ana\r\nDate=01/02/24\r\n";
+    {
+        QFile ini(FichierIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(avant);
+    }
+    Répondeur répondeur;
+    répondeur.nom = QStringLiteral("Zoé");
+    commencer(1);
+    const int n = NbQuestions(1);
+    const int code = essai::exécuterProgramme([&] {
+        for (int q = 1; q < n; ++q)
+            presser(pixelJuste(1, q)); // far above 10 points already
+        f->Quitter->click();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(répondeur.saisies, 0);
+    QFile ini(FichierIni);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), avant);
+}
