@@ -411,14 +411,26 @@ TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
 {
     commencer(5);
     const Lieu l = lieu(5, 1);
-    // Land beside the first river's mark, and the mark's outline.
-    const QPoint terre = pixelPrès(l.x + 450, l.y, 10, [](int32_t c) { return !ignorée(c) && c != zel::CouleurRivière; });
+    // The first river's mark outline, and the first pixel beyond it that a press answers (land or a
+    // river's line; the sea and the outline are neutral), whichever river the shuffle put first.
     QPoint contour(pixel(l.x), pixel(l.y));
     while (couleur(contour) == zel::CouleurRivière)
         contour.rx()++;
     ASSERT_EQ(couleur(contour), 0x00151514);
+    const QRect carte = f->Carte->image().raster().rect();
+    std::optional<QPoint> terre;
+    for (const QPoint pas : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        QPoint p(pixel(l.x), pixel(l.y));
+        while (carte.contains(p) && (ignorée(couleur(p)) || couleur(p) == zel::CouleurRivière))
+            p += pas;
+        if (carte.contains(p) && libre(p)) {
+            terre = p;
+            break;
+        }
+    }
+    ASSERT_TRUE(terre) << "nothing but sea and neighbours around " << l.ligne.toStdString();
 
-    presser(terre);
+    presser(*terre);
     EXPECT_EQ(bips, 1);
     presser(contour); // a neutral colour: no beep
     EXPECT_EQ(bips, 1);
