@@ -153,11 +153,16 @@ void SelCarte::CompterRéponse(bool juste)
     }
 }
 
+void SelCarte::Lister(const QString& ligne)
+{
+    ListePointé->addItem(Verdict + QStringLiteral(" ") + ligne);
+    ListePointé->setCurrentRow(ListePointé->count() - 1); // brings it into view
+}
+
 void SelCarte::RéponseSuivante(const QString& ligne)
 {
     RepPourcent->setCaption(zel::tauxRéussite(NbBonnes, NbFausses));
-    ListePointé->addItem(Verdict + QStringLiteral(" ") + ligne);
-    ListePointé->setCurrentRow(ListePointé->count() - 1);
+    Lister(ligne);
     NumQuestion = zel::ajouter16(NumQuestion, 1);
     if (NumQuestion > NbQuestions(ModeJeu)) {
         Résultat();

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include "mainwindow/selcarte.h"
 #include "shared/zelglobal.h"
+#include "toolkit/fabrique.h"
 #include "toolkit/twips.h"
 
 using tk::placer;
@@ -14,28 +15,14 @@ namespace {
 constexpr double LargeurClientDessin = 16095;
 constexpr double HauteurClientDessin = 12150;
 
-tk::Etiquette* etiquette(QWidget* parent, double l, double t, double w, double h, const QString& texte,
-                         const QFont& f, bool bordure = true, bool centre = true)
-{
-    auto* e = new tk::Etiquette(parent);
-    placer(e, l, t, w, h);
-    e->setFont(f);
-    e->setBordure(bordure);
-    e->setCentre(centre);
-    e->setCaption(texte);
-    return e;
-}
+using tk::creerEtiquette;
 
+// Every panel of this window has a title bar 320 twips high.
 tk::GradientFrame* panneau(QWidget* parent, double l, double t, double w, double h, const QString& titre,
                            uint32_t c1, uint32_t c2, const QFont& f)
 {
-    auto* p = new tk::GradientFrame(parent);
-    placer(p, l, t, w, h);
-    p->caption = titre;
-    p->titlecolor1 = c1;
-    p->titlecolor2 = c2;
+    tk::GradientFrame* p = tk::creerPanneau(parent, l, t, w, h, titre, c1, c2, f);
     p->titleheight = 320;
-    p->setFont(f);
     return p;
 }
 
@@ -89,7 +76,7 @@ void SelCarte::construire()
     placer(Barre, 90, 300, 3645, 345);
     Barre->setFont(police("Arial Narrow", 9.75));
 
-    Points = etiquette(Frame3, 3780, 300, 585, 345, QStringLiteral("000"), police("Arial", 12.75, true));
+    Points = creerEtiquette(Frame3, 3780, 300, 585, 345, QStringLiteral("000"), police("Arial", 12.75, true));
     Points->setFondCouleur(0x00C0FFFF);
 
     ListePointé = new QListWidget(Frame3);
@@ -125,17 +112,17 @@ void SelCarte::construire()
     BarreNbQ = new tk::PictureBox(QuesRest);
     BarreNbQ->setBordure(true);
     placer(BarreNbQ, 90, 390, 1635, 315);
-    QRestantes = etiquette(QuesRest, 1770, 390, 525, 315, QStringLiteral("000"), police("Arial", 12, true));
+    QRestantes = creerEtiquette(QuesRest, 1770, 390, 525, 315, QStringLiteral("000"), police("Arial", 12, true));
 
     // Right and wrong answers.
     Réponses = panneau(this, 2160, 4950, 2355, 975, QStringLiteral("Réponses"), 0x00004080, 0x000080FF,
                        police("Arial", 11.25, true));
     const QFont grande = police("Arial", 14.25, true);
-    RepBonnes = etiquette(Réponses, 60, 360, 645, 435, QStringLiteral("100"), grande);
+    RepBonnes = creerEtiquette(Réponses, 60, 360, 645, 435, QStringLiteral("100"), grande);
     RepBonnes->setFondCouleur(0x00008000);
-    RepPourcent = etiquette(Réponses, 705, 360, 945, 435, QStringLiteral("100%"), grande);
+    RepPourcent = creerEtiquette(Réponses, 705, 360, 945, 435, QStringLiteral("100%"), grande);
     RepPourcent->setFondCouleur(0x00C00000);
-    RepFausses = etiquette(Réponses, 1650, 360, 645, 435, QStringLiteral("100"), grande);
+    RepFausses = creerEtiquette(Réponses, 1650, 360, 645, 435, QStringLiteral("100"), grande);
     RepFausses->setFondCouleur(0x000000C0);
     for (tk::Etiquette* e : {RepBonnes, RepPourcent, RepFausses})
         e->setTexteCouleur(0x00FFFFFF);
@@ -146,9 +133,9 @@ void SelCarte::construire()
     // The place to find.
     Cliquer = panneau(this, 30, 6510, 4485, 1515, QStringLiteral("Cliquez l'endroit sur la carte  ----->"),
                       0x00008000, 0x0000C000, police("Arial", 12.75, true));
-    NumDept = etiquette(Cliquer, 90, 390, 435, 345, QStringLiteral("01"), police("Arial", 12, true));
+    NumDept = creerEtiquette(Cliquer, 90, 390, 435, 345, QStringLiteral("01"), police("Arial", 12, true));
     NumDept->hide();
-    Trouver = etiquette(Cliquer, 570, 390, 3825, 1065, QStringLiteral("Trouver"), police("Arial", 12, true));
+    Trouver = creerEtiquette(Cliquer, 570, 390, 3825, 1065, QStringLiteral("Trouver"), police("Arial", 12, true));
     Trouver->setFondCouleur(0x0000FF00);
     Trouver->setWordWrap(true);
 
@@ -174,11 +161,11 @@ void SelCarte::construire()
     connect(Carte, &tk::PictureBox::pression, this,
             [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
 
-    NomLieu(0) = etiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "), police("Arial", 9.75, true));
+    NomLieu(0) = creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "), police("Arial", 9.75, true));
     NomLieu(0)->setAutoSize(true);
     NomLieu(0)->hide();
 
-    Légende = etiquette(Carte, 4230, 660, 1185, 345, QStringLiteral(" Légende "), police("Arial", 12, true), true, false);
+    Légende = creerEtiquette(Carte, 4230, 660, 1185, 345, QStringLiteral(" Légende "), police("Arial", 12, true), true, false);
     Légende->setAutoSize(true);
     Légende->hide();
     connect(Légende, &tk::Etiquette::clic, this, [this] { Légende_Click(); });

@@ -75,9 +75,11 @@ void SelCarte::lancerPartie()
     NbBonnes = 0;
     Barre->Cls();
     Points->setCaption(QStringLiteral("0"));
-    // The widths in single precision, the quotients kept in double.
-    PasBarre = static_cast<double>(static_cast<float>(tk::largeur(Barre))) / NbQuestions(ModeJeu);
-    PasBarreNbQ = static_cast<double>(static_cast<float>(tk::largeur(BarreNbQ))) / zel::ajouter16(NbQuestions(ModeJeu), 1);
+    // The widths in single precision, the quotients kept in double. The widths are those of the
+    // drawing areas: taken with the borders, the last steps of a game would lie under them, unseen.
+    PasBarre = static_cast<double>(static_cast<float>(Barre->largeurInterieure())) / NbQuestions(ModeJeu);
+    PasBarreNbQ =
+        static_cast<double>(static_cast<float>(BarreNbQ->largeurInterieure())) / zel::ajouter16(NbQuestions(ModeJeu), 1);
     BarreNbQ->Cls();
     QRestantes->setCaption(ModeJeu == JeuPuzzle ? QStringLiteral("96") : QString::number(NbQuestions(ModeJeu)));
     NumQuestion = 1;

@@ -1,6 +1,6 @@
 // The region puzzle: a department piece flies into its region.
-#include <QListWidget>
 #include "mainwindow/selcarte.h"
+#include "shared/jugement.h"
 #include "shared/melanger.h"
 #include "shared/vol.h"
 #include "shared/zelglobal.h"
@@ -50,13 +50,9 @@ void SelCarte::PuzRégions()
     Légende->raise(); // the message stays readable over the piece in flight
 
     Verdict = QStringLiteral("Juste : ");
-    if (static_cast<double>(CouleurClic) == PuzCouleur(NumPièce)) {
-        NbBonnes += 1;
-        RepBonnes->setCaption(QString::number(NbBonnes));
-    } else {
-        Verdict = QStringLiteral("Faux : ");
-        NbFausses += 1;
-        RepFausses->setCaption(QString::number(NbFausses));
+    const bool juste = static_cast<double>(CouleurClic) == PuzCouleur(NumPièce);
+    CompterRéponse(juste);
+    if (!juste) {
         Suivant->setEnabled(true);
         Légende->show();
         Légende->setFondCouleur(0x000000FF);
@@ -76,9 +72,8 @@ void SelCarte::PuzRégions()
     }
     déplacer(pièce, vol.arrivée.left, vol.arrivée.top);
 
-    ListePointé->addItem(Verdict + QLatin1Char(' ') + PuzNom(NumPièce));
-    ListePointé->setCurrentRow(ListePointé->count() - 1);
-    RepPourcent->setCaption(zel::formatPourcent(NbBonnes / (NbFausses + NbBonnes)));
+    Lister(PuzNom(NumPièce));
+    RepPourcent->setCaption(zel::tauxRéussite(NbBonnes, NbFausses));
     // The bar is drawn before the question number advances: it stops one step short of the other modes'.
     DessineBarre();
     CalculePoints();

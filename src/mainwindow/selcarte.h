@@ -122,6 +122,8 @@ private:
     void ContrôleVille(int x, int y, int tolérance, int rayon, const QString& nom);
     void ContrôleMarque(bool juste, int x, int y, const Marque& m, const QString& ligne);
     void CompterRéponse(bool juste);
+    // A line of the answer list: the verdict, a blank and the place; the new line selected.
+    void Lister(const QString& ligne);
     void RéponseSuivante(const QString& ligne);
 
     // The wait for the player after a wrong answer: false when it was abandoned (another game

@@ -9,6 +9,7 @@ Etiquette::Etiquette(QWidget* parent) : QLabel(parent)
 {
     setMargin(0);
     setIndent(0);
+    setTextFormat(Qt::PlainText); // names from the data and settings files show as written, never as markup
 }
 
 void Etiquette::setCaption(const QString& texte)

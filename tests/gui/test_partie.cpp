@@ -7,48 +7,28 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPainter>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include "mainwindow/selcarte.h"
+#include "outils_partie.h"
 #include "shared/jugement.h"
 #include "shared/profil.h"
 #include "shared/runtime.h"
 #include "shared/zelglobal.h"
-#include "toolkit/bureauqt.h"
 #include "toolkit/twips.h"
 
 using namespace ZelGlobal;
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+using essai::pixel;
+using essai::Tpp;
+using essai::différences;
+using essai::Répondeur;
 
 namespace {
-
-constexpr int Tpp = 15; // twips per pixel of the test screen
-
-// A 1920 × 1080 screen at 96 DPI with its taskbar along the bottom.
-struct EcranHD : zel::BureauPlateforme {
-    float largeurEcranTwips() const override { return 1920.0f * Tpp; }
-    float hauteurEcranTwips() const override { return 1080.0f * Tpp; }
-    float twipsParPixelX() const override { return Tpp; }
-    float twipsParPixelY() const override { return Tpp; }
-    void rectangleBarreTâches(zel::RectanglePixels& r) const override { r = {0, 1040, 1920, 1080}; }
-    zel::RectanglePixels zoneLibre() const override { return {0, 0, 1920, 1040}; }
-};
 
 // What the window must show for question q of a mode, from the loaded tables.
 struct Lieu {
@@ -83,66 +63,21 @@ std::pair<int32_t, int32_t> disque(int mode)
     return mode == 5 ? std::pair{0x00008000, 0x00000080} : std::pair{0x0000FF00, 0x000000FF};
 }
 
-int pixel(int twips) { return int(std::floor(double(twips) / Tpp)); }
-
 bool ignorée(int32_t c) { return zel::estNeutre(c) || c == zel::CouleurEncadré; }
 
-// Answers the modal boxes that the game opens while a test runs (input box, message boxes).
-class Répondeur {
-public:
-    std::function<void(QInputDialog*)> saisie = [](QInputDialog* d) { d->reject(); };
-    int saisies = 0;
-    QStringList messages;
-
-    Répondeur()
-    {
-        minuterie_.setInterval(5);
-        QObject::connect(&minuterie_, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (auto* d = qobject_cast<QInputDialog*>(w)) {
-                ++saisies;
-                saisie(d);
-            } else if (auto* m = qobject_cast<QMessageBox*>(w)) {
-                messages << m->text();
-                m->accept();
-            }
-        });
-        minuterie_.start();
-    }
-
-private:
-    QTimer minuterie_;
-};
-
-class Partie : public ::testing::Test {
+class Partie : public essai::FenêtreDeJeu {
 protected:
     void SetUp() override
     {
-        Réinitialiser();
-        zel::installerBureau(std::make_shared<EcranHD>());
-        f = std::make_unique<SelCarte>();
-        f->Form_Load();
-        zel::installerBureau(std::make_shared<tk::BureauQt>());
-        ASSERT_TRUE(dossier.isValid());
-        FichierIni = dossier.filePath(QStringLiteral("Zelmoria.ini"));
+        FenêtreDeJeu::SetUp();
         f->Bip = [this] { ++bips; };
-        bord = (f->Carte->width() - int(f->Carte->largeurInterieure() / Tpp)) / 2;
     }
 
     void commencer(int mode)
     {
-        f->Choix(mode)->click();
-        f->Commencer->click();
-        ASSERT_EQ(int(ModeJeu), mode);
+        FenêtreDeJeu::commencer(mode);
         ASSERT_EQ(int(NumQuestion), 1);
-        barreVide = f->Barre->image().raster();
-        barreNbQVide = f->BarreNbQ->image().raster();
     }
-
-    // A press through the window on the map pixel (px, py).
-    void presser(QPoint p) { QTest::mouseClick(f->Carte, Qt::LeftButton, {}, p + QPoint(bord, bord)); }
-    // A press at an exact position in twips, as the map reports it.
-    void presserTwips(double x, double y) { emit f->Carte->pression(1, 0, x, y); }
 
     // A press that must make the game wait; `pendant` runs in the wait, then "Suivant >>>" ends it
     // (or a click on the callout).
@@ -169,45 +104,15 @@ protected:
         EXPECT_TRUE(attendu) << "the game did not wait";
     }
 
-    int32_t couleur(QPoint p) { return f->Carte->Point(p.x() * Tpp, p.y() * Tpp); }
-
-    // The nearest map pixel to (x, y) twips, within `rayon` pixels, that satisfies `bon`.
-    QPoint pixelPrès(int x, int y, int rayon, const std::function<bool(int32_t)>& bon)
-    {
-        const QPoint c(pixel(x), pixel(y));
-        for (int r = 0; r <= rayon; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if ((std::abs(dx) == r || std::abs(dy) == r) && bon(couleur(c + QPoint(dx, dy))))
-                        return c + QPoint(dx, dy);
-        ADD_FAILURE() << "no suitable pixel near " << x << "," << y;
-        return c;
-    }
-
-    // Some pixel of each colour of the map as it stands.
-    void indexerCouleurs()
-    {
-        parCouleur.clear();
-        const QImage img = f->Carte->image().raster();
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                parCouleur.try_emplace(int32_t(tk::versBgr(img.pixel(x, y))), QPoint(x, y));
-    }
-
-    // Where to press for a right answer to question q, and for a wrong one.
+    // Where to press for a right answer to question q, and for a wrong one: inside the place and off
+    // every label shown, as a player would.
     QPoint pixelJuste(int mode, int q)
     {
         const Lieu l = lieu(mode, q);
-        if (mode <= 2) {
-            if (couleur(QPoint(pixel(l.x), pixel(l.y))) == l.couleur)
-                return QPoint(pixel(l.x), pixel(l.y));
-            // Under an inset marker: the place in the enlarged inset.
-            auto it = parCouleur.find(l.couleur);
-            EXPECT_NE(it, parCouleur.end()) << l.ligne.toStdString();
-            return it == parCouleur.end() ? QPoint() : it->second;
-        }
+        if (mode <= 2)
+            return pixelDeCouleur(l.couleur, l.x, l.y); // in the inset for a place under its marker
         if (mode == 5)
-            return QPoint(pixel(l.x), pixel(l.y));
+            return pixelPrès(l.x, l.y, 0, [](int32_t c) { return c == zel::CouleurRivière; });
         return pixelPrès(l.x, l.y, 3, [](int32_t c) { return !ignorée(c); });
     }
 
@@ -219,7 +124,7 @@ protected:
             return pixelJuste(mode, q % n + 1); // another place
         if (mode == 5) {
             if (q < n)
-                return QPoint(pixel(RivXY(q + 1, 1)), pixel(RivXY(q + 1, 2))); // a mark not answered yet
+                return pixelJuste(5, q + 1); // a mark not answered yet
             // Every other mark carries its disc: a river-coloured spot in the free corner of the map.
             f->Carte->Box(600, 600, 660, 660, uint32_t(zel::CouleurRivière));
             return QPoint(pixel(630), pixel(630));
@@ -228,62 +133,15 @@ protected:
         for (int k = 1; k < n; ++k) {
             const Lieu autre = lieu(mode, (q + k - 1) % n + 1);
             const QPoint p(pixel(autre.x), pixel(autre.y));
-            if ((std::abs(p.x() * Tpp - l.x) > limite || std::abs(p.y() * Tpp - l.y) > limite) && !ignorée(couleur(p)))
+            if ((std::abs(p.x() * Tpp - l.x) > limite || std::abs(p.y() * Tpp - l.y) > limite) && !ignorée(couleur(p))
+                && libre(p))
                 return p;
         }
         ADD_FAILURE() << "no wrong place for " << l.ligne.toStdString();
         return {};
     }
 
-    // The bar of right and wrong answers as it must look: green up to the pixel nearest to the right
-    // answers' end, then red up to that of all the answers.
-    QImage barreAttendue(int répondues, int fausses)
-    {
-        QImage img = barreVide.copy();
-        QPainter p(&img);
-        const int v = int(std::lround(double(zel::finBarre(répondues - fausses, PasBarre)) / Tpp));
-        const int r = int(std::lround(double(zel::finBarre(répondues, PasBarre)) / Tpp));
-        p.fillRect(QRect(0, 0, v, img.height()), tk::couleur(0x00008000));
-        p.fillRect(QRect(v, 0, r - v, img.height()), tk::couleur(0x000000FF));
-        return img;
-    }
-
-    QImage barreNbQAttendue(int répondues, bool pleine)
-    {
-        QImage img = barreNbQVide.copy();
-        QPainter p(&img);
-        const int b = pleine ? img.width() : int(std::lround(double(zel::finBarre(répondues, PasBarreNbQ)) / Tpp));
-        p.fillRect(QRect(0, 0, b, img.height()), tk::couleur(0x00800000));
-        return img;
-    }
-
-    static qsizetype différences(const QImage& a, const QImage& b)
-    {
-        if (a.size() != b.size())
-            return a.width() * a.height() + 1;
-        const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-        qsizetype n = 0;
-        for (int j = 0; j < x.height(); ++j) {
-            const auto* l1 = reinterpret_cast<const QRgb*>(x.constScanLine(j));
-            const auto* l2 = reinterpret_cast<const QRgb*>(y.constScanLine(j));
-            if (std::equal(l1, l1 + x.width(), l2))
-                continue;
-            for (int i = 0; i < x.width(); ++i)
-                n += (l1[i] | 0xFF000000u) != (l2[i] | 0xFF000000u);
-        }
-        return n;
-    }
-
-    QString derniereLigne() { return f->ListePointé->count() ? f->ListePointé->item(f->ListePointé->count() - 1)->text() : QString(); }
-
-    zel::FichierProfil ini() { return zel::lireFichierProfil(FichierIni); }
-
-    std::unique_ptr<SelCarte> f;
-    QTemporaryDir dossier;
     int bips = 0;
-    int bord = 2;
-    QImage barreVide, barreNbQVide;
-    std::unordered_map<int32_t, QPoint> parCouleur;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -305,27 +163,17 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
     const CasPartie cas = GetParam();
     const int mode = cas.mode;
     Répondeur répondeur;
-    QStringList invitation;
+    répondeur.nom = QStringLiteral("Testeur");
     QString pointsPendantSaisie;
-    répondeur.saisie = [&](QInputDialog* d) {
-        invitation = d->labelText().split(QStringLiteral("\r\n"));
-        pointsPendantSaisie = f->Points->caption();
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("Mise à jour du Score"));
-        EXPECT_EQ(d->textValue(), QStringLiteral("Personne"));
-        d->setTextValue(QStringLiteral("Testeur"));
-        d->accept();
-    };
+    répondeur.pendant = [&] { pointsPendantSaisie = f->Points->caption(); };
 
     commencer(mode);
     const int n = NbQuestions(mode);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(f->QRestantes->caption(), QString::number(n));
     EXPECT_EQ(f->Trouver->caption(), lieu(mode, 1).trouver);
     if (mode >= 2 && mode <= 4) {
         EXPECT_EQ(f->NumDept->caption(), lieu(mode, 1).numéro);
     }
-    if (mode <= 2)
-        indexerCouleurs();
 
     // The sub-prefectures' mixed game has one wrong answer in 224: its rate still reads "100%".
     const auto juste = [&](int q) {
@@ -366,14 +214,14 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
         EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent(double(bonnes) / q));
         EXPECT_EQ(f->ListePointé->count(), q);
         EXPECT_EQ(f->ListePointé->currentRow(), q - 1);
-        EXPECT_EQ(derniereLigne(), (j ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + l.ligne);
+        EXPECT_EQ(dernièreLigne(), (j ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + l.ligne);
         if (mode <= 2) {
             tk::Etiquette* e = f->NomLieu(q);
             EXPECT_FALSE(e->isHidden());
             EXPECT_EQ(e->caption(), l.étiquette);
             EXPECT_EQ(e->fondCouleur(), j ? uint32_t(l.couleur) : 0x000000FFu);
-            EXPECT_LE(std::abs(e->geometry().center().x() - pixel(l.x)), 1);
-            EXPECT_LE(std::abs(e->geometry().center().y() - pixel(l.y)), 1);
+            EXPECT_LE(std::abs(surCarte(e).center().x() - pixel(l.x)), 1);
+            EXPECT_LE(std::abs(surCarte(e).center().y() - pixel(l.y)), 1);
         } else {
             const auto [vert, rouge] = disque(mode);
             EXPECT_EQ(f->Carte->Point(l.x, l.y), j ? vert : rouge);
@@ -382,7 +230,7 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
         EXPECT_FALSE(Occupé);
         EXPECT_TRUE(f->Légende->isHidden());
         EXPECT_FALSE(f->Suivant->isEnabled());
-        EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(q, fausses)), 0);
+        EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(q, q - fausses)), 0);
         EXPECT_EQ(f->Points->caption(), zel::formatEntier(bonnes * 200.0 / n));
         if (q < n) {
             EXPECT_EQ(f->QRestantes->caption(), QString::number(n - q));
@@ -397,14 +245,7 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
     }
 
     // The end of the game.
-    EXPECT_EQ(f->QRestantes->caption(), QStringLiteral("0"));
-    EXPECT_EQ(f->Trouver->caption(), QStringLiteral("Terminé !"));
-    EXPECT_EQ(f->NumDept->caption(), QString());
-    EXPECT_EQ(différences(f->BarreNbQ->image().raster(), barreNbQAttendue(n, true)), 0);
-    EXPECT_TRUE(f->ChoixJeu->isEnabled());
-    EXPECT_FALSE(f->Commencer->isHidden());
-    EXPECT_TRUE(f->Suivant->isHidden());
-    EXPECT_FALSE(f->Carte->actif());
+    vérifierFinDePartie();
     const double calculés = bonnes * 200.0 / n;
     EXPECT_EQ(f->Points->caption(), zel::formatEntier(calculés)); // what the press's closing steps show
     EXPECT_DOUBLE_EQ(NbPoints, calculés);
@@ -414,7 +255,9 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
     if (record > 0) {
         ASSERT_EQ(répondeur.saisies, 1);
         const QString score = zel::formatEntier(record);
-        EXPECT_EQ(invitation, (QStringList{"Bravo !", "Vous avez battu le score de Personne", " réalisé le  ",
+        EXPECT_EQ(répondeur.titre, QStringLiteral("Mise à jour du Score"));
+        EXPECT_EQ(répondeur.défaut, QStringLiteral("Personne"));
+        EXPECT_EQ(répondeur.invitation, (QStringList{"Bravo !", "Vous avez battu le score de Personne", " réalisé le  ",
                                            " et qui était de 0", "", "Vous obtenez " + score + " points !",
                                            "Pour le remplacer, inscrivez votre nom ci-dessous...", ""}));
         EXPECT_EQ(pointsPendantSaisie, score);
@@ -453,7 +296,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Partie, TheWaitEndsOnSuivantOrOnTheCalloutAndAPressDuringItIsIgnoredWhole)
 {
     commencer(2);
-    indexerCouleurs();
     for (bool parLégende : {false, true}) {
         const int q = NumQuestion;
         const Lieu l = lieu(2, q);
@@ -462,8 +304,8 @@ TEST_F(Partie, TheWaitEndsOnSuivantOrOnTheCalloutAndAPressDuringItIsIgnoredWhole
         presserEnAttente([&] { presser(p); },
                          [&] {
                              // The callout is centred on the press.
-                             EXPECT_LE(std::abs(f->Légende->geometry().center().x() - p.x()), 1);
-                             EXPECT_LE(std::abs(f->Légende->geometry().center().y() - p.y()), 1);
+                             EXPECT_LE(std::abs(surCarte(f->Légende).center().x() - p.x()), 1);
+                             EXPECT_LE(std::abs(surCarte(f->Légende).center().y() - p.y()), 1);
                              // Even on the right place, a press now records nothing.
                              const int32_t couleurClic = CouleurClic;
                              const int clicX = ClicX, clicY = ClicY;
@@ -478,7 +320,7 @@ TEST_F(Partie, TheWaitEndsOnSuivantOrOnTheCalloutAndAPressDuringItIsIgnoredWhole
                              EXPECT_TRUE(f->Suivant->isEnabled());
                          },
                          parLégende);
-        EXPECT_EQ(derniereLigne(), "Faux :  " + l.ligne);
+        EXPECT_EQ(dernièreLigne(), "Faux :  " + l.ligne);
         EXPECT_EQ(int(NumQuestion), q + 1);
         EXPECT_EQ(différences(f->Carte->image().raster(), avant), 0); // line and circle gone
         EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("0"));
@@ -488,7 +330,6 @@ TEST_F(Partie, TheWaitEndsOnSuivantOrOnTheCalloutAndAPressDuringItIsIgnoredWhole
 TEST_F(Partie, TheWaitSleepsUntilAnEventArrives)
 {
     commencer(1);
-    indexerCouleurs();
     // The wait must reach the point where the event dispatcher goes to sleep; only then does the
     // test click "Suivant >>>". A loop that spun would never get there, and the rescue would end it.
     bool endormi = false, secours = false;
@@ -514,37 +355,35 @@ TEST_F(Partie, TheWaitSleepsUntilAnEventArrives)
     QObject::disconnect(veille);
     EXPECT_TRUE(endormi);
     EXPECT_FALSE(secours);
-    EXPECT_EQ(derniereLigne(), "Faux :  " + lieu(1, 1).ligne);
+    EXPECT_EQ(dernièreLigne(), "Faux :  " + lieu(1, 1).ligne);
 }
 
 TEST_F(Partie, NeutralPressesCountNothingAndTheInsetMarkerShowsItsNote)
 {
     commencer(2);
-    indexerCouleurs();
-    const auto encadré = parCouleur.find(zel::CouleurEncadré);
-    ASSERT_NE(encadré, parCouleur.end());
+    const QPoint encadré = pixelDeCouleur(zel::CouleurEncadré, 0, 0);
     const QImage sauvegarde = f->Cartes(0)->image().raster();
 
-    presser(encadré->second);
+    presser(encadré);
     EXPECT_FALSE(f->Légende->isHidden());
     EXPECT_EQ(f->Légende->caption(), QStringLiteral(" Voir encadré... "));
     EXPECT_EQ(f->Légende->fondCouleur(), 0x00FFFFFFu);
     // Where the " Erreur ! " callout would have been centred on the press.
     const QFontMetrics fm(f->Légende->font());
     const int cadre = 2 * f->Légende->frameWidth();
-    EXPECT_LE(std::abs(f->Légende->x() - (encadré->second.x() - (fm.horizontalAdvance(" Erreur ! ") + cadre) / 2)), 1);
-    EXPECT_LE(std::abs(f->Légende->y() - (encadré->second.y() - (fm.height() + cadre) / 2)), 1);
+    EXPECT_LE(std::abs(surCarte(f->Légende).x() - (encadré.x() - (fm.horizontalAdvance(" Erreur ! ") + cadre) / 2)), 1);
+    EXPECT_LE(std::abs(surCarte(f->Légende).y() - (encadré.y() - (fm.height() + cadre) / 2)), 1);
     EXPECT_GT(f->Légende->width(), fm.horizontalAdvance(" Erreur ! ") + cadre);
 
     for (int32_t neutre : zel::CouleursNeutres) {
-        const auto it = parCouleur.find(neutre);
-        if (it == parCouleur.end())
+        const std::optional<QPoint> p = chercherCouleur(neutre, 0, 0);
+        if (!p)
             continue;
         Verdict = QStringLiteral("Faux : ");
-        presser(it->second);
+        presser(*p);
         EXPECT_EQ(CouleurClic, neutre);
-        EXPECT_EQ(int(ClicX), it->second.x() * Tpp);
-        EXPECT_EQ(int(ClicY), it->second.y() * Tpp);
+        EXPECT_EQ(int(ClicX), p->x() * Tpp);
+        EXPECT_EQ(int(ClicY), p->y() * Tpp);
         EXPECT_EQ(Verdict, QStringLiteral("Juste : "));
         EXPECT_FALSE(TrouvéX || TrouvéY);
         EXPECT_TRUE(f->Légende->isHidden()); // the next recorded press hides the note
@@ -556,31 +395,42 @@ TEST_F(Partie, NeutralPressesCountNothingAndTheInsetMarkerShowsItsNote)
     EXPECT_EQ(f->Points->caption(), QStringLiteral("0"));
     EXPECT_EQ(int(NumQuestion), 1);
     EXPECT_FALSE(f->Suivant->isEnabled());
-    EXPECT_EQ(différences(f->Barre->image().raster(), barreVide), 0);
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreVide()), 0);
     EXPECT_EQ(différences(f->Cartes(0)->image().raster(), sauvegarde), 0);
 
     // A click on the note outside a wait leaves Continuer set until the next answer ends its wait.
-    presser(encadré->second);
+    presser(encadré);
     QTest::mouseClick(f->Légende, Qt::LeftButton);
     EXPECT_TRUE(Continuer);
     presser(pixelJuste(2, 1));
     EXPECT_FALSE(Continuer);
-    EXPECT_EQ(derniereLigne(), "Juste :  " + lieu(2, 1).ligne);
+    EXPECT_EQ(dernièreLigne(), "Juste :  " + lieu(2, 1).ligne);
 }
 
 TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
 {
     commencer(5);
-    indexerCouleurs();
     const Lieu l = lieu(5, 1);
-    // Land beside the first river's mark, and the mark's outline.
-    const QPoint terre = pixelPrès(l.x + 450, l.y, 10, [](int32_t c) { return !ignorée(c) && c != zel::CouleurRivière; });
+    // The first river's mark outline, and the first pixel beyond it that a press answers (land or a
+    // river's line; the sea and the outline are neutral), whichever river the shuffle put first.
     QPoint contour(pixel(l.x), pixel(l.y));
     while (couleur(contour) == zel::CouleurRivière)
         contour.rx()++;
     ASSERT_EQ(couleur(contour), 0x00151514);
+    const QRect carte = f->Carte->image().raster().rect();
+    std::optional<QPoint> terre;
+    for (const QPoint pas : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        QPoint p(pixel(l.x), pixel(l.y));
+        while (carte.contains(p) && (ignorée(couleur(p)) || couleur(p) == zel::CouleurRivière))
+            p += pas;
+        if (carte.contains(p) && libre(p)) {
+            terre = p;
+            break;
+        }
+    }
+    ASSERT_TRUE(terre) << "nothing but sea and neighbours around " << l.ligne.toStdString();
 
-    presser(terre);
+    presser(*terre);
     EXPECT_EQ(bips, 1);
     presser(contour); // a neutral colour: no beep
     EXPECT_EQ(bips, 1);
@@ -592,10 +442,10 @@ TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
     EXPECT_EQ(f->Trouver->caption(), l.trouver);
     EXPECT_EQ(int(NumQuestion), 1);
     EXPECT_FALSE(Occupé);
-    EXPECT_EQ(différences(f->Barre->image().raster(), barreVide), 0);
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreVide()), 0);
 
     presser(QPoint(pixel(l.x), pixel(l.y)));
-    EXPECT_EQ(derniereLigne(), "Juste :  " + l.ligne);
+    EXPECT_EQ(dernièreLigne(), "Juste :  " + l.ligne);
     EXPECT_EQ(bips, 1);
 }
 
@@ -610,21 +460,21 @@ TEST_F(Partie, RiverWalksReachTenPixelsToTheTwipAndStopAtAnotherColour)
     bande(l);
     presserTwips(l.x - 10 * Tpp, l.y);
     EXPECT_TRUE(TrouvéX && TrouvéY);
-    EXPECT_EQ(derniereLigne(), "Juste :  " + l.ligne);
+    EXPECT_EQ(dernièreLigne(), "Juste :  " + l.ligne);
 
     l = lieu(5, 2);
     bande(l);
     presserEnAttente([&] { presserTwips(l.x - 10 * Tpp - 1, l.y); });
     EXPECT_FALSE(TrouvéX);
     EXPECT_TRUE(TrouvéY);
-    EXPECT_EQ(derniereLigne(), "Faux :  " + l.ligne);
+    EXPECT_EQ(dernièreLigne(), "Faux :  " + l.ligne);
 
     l = lieu(5, 3);
     bande(l);
     f->Carte->Box(l.x - 60, l.y - 45, l.x - 45, l.y + 45, 0x00000080); // one pixel of another colour
     presserEnAttente([&] { presserTwips(l.x - 120, l.y); });
     EXPECT_FALSE(TrouvéX);
-    EXPECT_EQ(derniereLigne(), "Faux :  " + l.ligne);
+    EXPECT_EQ(dernièreLigne(), "Faux :  " + l.ligne);
     EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("1"));
     EXPECT_EQ(f->RepFausses->caption(), QStringLiteral("2"));
 }
@@ -666,15 +516,13 @@ TEST_F(Partie, ClosingTheWindowOrQuitterDuringAWaitEndsItAndTheProgramCleanly)
         SetUp();
         Répondeur répondeur;
         commencer(1);
-        indexerCouleurs();
-        f->show();
         const int n = NbQuestions(1);
         for (int q = 1; q < n; ++q)
             presser(pixelJuste(1, q));
         const QImage barre = f->Barre->image().raster();
         bool revenu = false;
         // The last answer, wrong, waits; the window closes (or "Quitter") in the wait.
-        QTimer::singleShot(0, f.get(), [&] {
+        const int code = essai::exécuterProgramme([&] {
             QTimer::singleShot(0, f.get(), [&] {
                 if (fermer)
                     f->close();
@@ -684,11 +532,7 @@ TEST_F(Partie, ClosingTheWindowOrQuitterDuringAWaitEndsItAndTheProgramCleanly)
             presser(pixelFaux(1, n));
             revenu = true;
         });
-        QTimer rescousse;
-        rescousse.setSingleShot(true);
-        QObject::connect(&rescousse, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        rescousse.start(20000);
-        EXPECT_EQ(QCoreApplication::exec(), 0) << (fermer ? "close" : "Quitter");
+        EXPECT_EQ(code, 0) << (fermer ? "close" : "Quitter");
         EXPECT_TRUE(revenu);
         // The waiting answer went no further: no list line, label, bar, end of game or record.
         EXPECT_EQ(f->ListePointé->count(), n - 1);
@@ -705,7 +549,6 @@ TEST_F(Partie, ClosingTheWindowOrQuitterDuringAWaitEndsItAndTheProgramCleanly)
 TEST_F(Partie, ANewGameStartedDuringAWaitStartsOnceTheOldCheckHasUnwound)
 {
     commencer(2);
-    indexerCouleurs();
     presser(pixelJuste(2, 1));
     bool dansAttente = false;
     QTimer t;
@@ -714,22 +557,22 @@ TEST_F(Partie, ANewGameStartedDuringAWaitStartsOnceTheOldCheckHasUnwound)
         dansAttente = true;
         f->ModifChoix->click();
         // The choice state; the check still waits, its callout on the map.
-        EXPECT_TRUE(f->ChoixJeu->isEnabled());
-        EXPECT_FALSE(f->Commencer->isHidden());
-        EXPECT_TRUE(f->Suivant->isHidden());
-        EXPECT_FALSE(f->Carte->actif());
+        vérifierÉtatDeChoix();
         EXPECT_FALSE(f->Légende->isHidden());
         f->Choix(5)->click();
         f->Commencer->click();
     });
     t.start(0);
-    presser(pixelFaux(2, 2));
+    // The press as the map reports it, with nothing processed after it: the moment between the old
+    // check's return and the new game's start stays visible.
+    const QPoint faux = pixelFaux(2, 2);
+    presserTwips(faux.x() * Tpp, faux.y() * Tpp);
     ASSERT_TRUE(dansAttente);
 
     // The old check has returned without acting, and the new game waits for it to unwind.
     EXPECT_EQ(f->ListePointé->count(), 1);
     EXPECT_TRUE(f->NomLieu(2)->isHidden());
-    EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(1, 0)), 0);
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(1, 1)), 0);
     EXPECT_FALSE(Occupé);
     EXPECT_TRUE(f->Légende->isHidden());
     EXPECT_TRUE(f->ChoixJeu->isEnabled());
@@ -748,23 +591,21 @@ TEST_F(Partie, ANewGameStartedDuringAWaitStartsOnceTheOldCheckHasUnwound)
     // And it plays.
     presser(QPoint(pixel(RivXY(1, 1)), pixel(RivXY(1, 2))));
     EXPECT_EQ(f->ListePointé->count(), 1);
-    EXPECT_EQ(derniereLigne(), "Juste :  " + RivNom(1));
+    EXPECT_EQ(dernièreLigne(), "Juste :  " + RivNom(1));
 }
 
 TEST_F(Partie, AfterModifierLeChoixTheWaitingCheckEndsItsAnswerUnlessAnotherModeIsChosen)
 {
     commencer(1);
-    indexerCouleurs();
     // "Modifier le choix" alone: a click on the callout ends the wait and the answer is completed.
     presserEnAttente([&] { presser(pixelFaux(1, 1)); }, [&] { f->ModifChoix->click(); }, true);
-    EXPECT_EQ(derniereLigne(), "Faux :  " + lieu(1, 1).ligne);
+    EXPECT_EQ(dernièreLigne(), "Faux :  " + lieu(1, 1).ligne);
     EXPECT_EQ(int(NumQuestion), 2);
     EXPECT_FALSE(Occupé);
     EXPECT_FALSE(f->Carte->actif());
 
     // Another mode chosen in the wait: the answer would count against that mode's questions.
     f->Commencer->click();
-    indexerCouleurs();
     presserEnAttente([&] { presser(pixelFaux(1, 1)); },
                      [&] {
                          f->ModifChoix->click();
@@ -787,7 +628,6 @@ TEST_F(Partie, StartingAModeWithoutPlacesNamesItsFileAndStaysInTheChoiceState)
 {
     Répondeur répondeur;
     commencer(1);
-    indexerCouleurs();
     presser(pixelJuste(1, 1));
     f->ModifChoix->click();
     NbQuestions(3) = 0;
@@ -796,10 +636,7 @@ TEST_F(Partie, StartingAModeWithoutPlacesNamesItsFileAndStaysInTheChoiceState)
     ASSERT_EQ(répondeur.messages.size(), 1);
     const QString chemin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Pref-N.ZMDX"));
     EXPECT_TRUE(répondeur.messages[0].contains(QDir::toNativeSeparators(chemin))) << répondeur.messages[0].toStdString();
-    EXPECT_TRUE(f->ChoixJeu->isEnabled());
-    EXPECT_FALSE(f->Commencer->isHidden());
-    EXPECT_TRUE(f->Suivant->isHidden());
-    EXPECT_FALSE(f->Carte->actif());
+    vérifierÉtatDeChoix();
     // Nothing of the last game was cleared.
     EXPECT_EQ(f->ListePointé->count(), 1);
     EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("1"));
@@ -813,12 +650,8 @@ TEST_F(Partie, ABestScoreThatCannotBeWrittenIsReportedWithItsFile)
     bouchon.close();
     FichierIni = dossier.filePath(QStringLiteral("pas-un-dossier/Zelmoria.ini"));
     Répondeur répondeur;
-    répondeur.saisie = [](QInputDialog* d) {
-        d->setTextValue(QStringLiteral("Testeur"));
-        d->accept();
-    };
+    répondeur.nom = QStringLiteral("Testeur");
     commencer(1);
-    indexerCouleurs();
     for (int q = 1; q <= NbQuestions(1); ++q)
         presser(pixelJuste(1, q));
     EXPECT_EQ(répondeur.saisies, 1);
@@ -830,25 +663,13 @@ TEST_F(Partie, ABestScoreThatCannotBeWrittenIsReportedWithItsFile)
 TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
 {
     Répondeur répondeur;
-    QStringList invitation;
-    QString défaut;
-    int longueurMax = 0;
-    std::function<void(QInputDialog*)> réponse;
-    répondeur.saisie = [&](QInputDialog* d) {
-        invitation = d->labelText().split(QStringLiteral("\r\n"));
-        défaut = d->textValue();
-        longueurMax = d->findChild<QLineEdit*>()->maxLength();
-        réponse(d);
-    };
     const auto jouerToutJuste = [&] {
         commencer(1);
-        indexerCouleurs();
         for (int q = 1; q <= NbQuestions(1); ++q)
             presser(pixelJuste(1, q));
     };
 
     // A cancelled box records nothing.
-    réponse = [](QInputDialog* d) { d->reject(); };
     jouerToutJuste();
     EXPECT_EQ(répondeur.saisies, 1);
     EXPECT_FALSE(QFile::exists(FichierIni));
@@ -856,15 +677,12 @@ TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
     // A stored score that begins with a smaller number is beaten; the prompt names what it beats.
     ASSERT_TRUE(zel::ecrireFichierProfil(FichierIni, QStringLiteral("Regions"),
                                          {{"Score", "150 pts"}, {"Nom", "Zoé"}, {"Date", "05/03/24"}}));
-    réponse = [](QInputDialog* d) {
-        d->setTextValue(QStringLiteral("Jean\nDupont ") + QString(300, QLatin1Char('x')));
-        d->accept();
-    };
+    répondeur.nom = QStringLiteral("Jean\nDupont ") + QString(300, QLatin1Char('x'));
     jouerToutJuste();
     EXPECT_EQ(répondeur.saisies, 2);
-    EXPECT_EQ(défaut, QStringLiteral("Zoé"));
-    EXPECT_EQ(longueurMax, 254);
-    EXPECT_EQ(invitation.mid(1, 3), (QStringList{"Vous avez battu le score de Zoé", " réalisé le  05/03/24",
+    EXPECT_EQ(répondeur.défaut, QStringLiteral("Zoé"));
+    EXPECT_EQ(répondeur.longueurMax, 254);
+    EXPECT_EQ(répondeur.invitation.mid(1, 3), (QStringList{"Vous avez battu le score de Zoé", " réalisé le  05/03/24",
                                                  " et qui était de 150 pts"}));
     const QString nom = ini().valeur("Regions", "Nom");
     EXPECT_EQ(nom.size(), 254);
@@ -883,3 +701,125 @@ TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
 }
 
 } // namespace
+
+// The bars are drawn inside their border: a game's last step must show on them, whatever it was.
+TEST_F(Partie, TheLastAnswerShowsAtTheEndOfTheBars)
+{
+    Répondeur répondeur;
+    commencer(1);
+    const int n = NbQuestions(1);
+    for (int q = 1; q < n; ++q)
+        presser(pixelJuste(1, q));
+    presserEnAttente([&] { presser(pixelFaux(1, n)); });
+    ASSERT_GT(int(NumQuestion), n);
+
+    const QImage barre = f->Barre->image().raster().convertToFormat(QImage::Format_RGB32);
+    const int pas = barre.width() / n; // one step, in whole pixels
+    for (int x = 0; x < barre.width(); ++x) {
+        const QRgb attendue = x < barre.width() - pas - 1 ? qRgb(0, 128, 0) : qRgb(255, 0, 0);
+        if (x == barre.width() - pas - 1)
+            continue; // where the two boxes meet, rounded either way
+        EXPECT_EQ(barre.pixel(x, barre.height() / 2), attendue) << "column " << x << " of " << barre.width();
+    }
+    // The questions bar, whole, ends dark blue too.
+    const QImage nbq = f->BarreNbQ->image().raster().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(nbq.pixel(nbq.width() - 1, nbq.height() / 2), qRgb(0, 0, 128));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's buttons during a game
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Map `carte` as the map box draws it, at the window's size and scale.
+QImage carteSeule(SelCarte& f, int carte)
+{
+    tk::PictureBox boîte(&f);
+    boîte.setBordure(true);
+    boîte.resize(f.Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(f.Cartes(carte)->picture());
+    return boîte.image().raster();
+}
+} // namespace
+
+TEST_F(Partie, ApprendreShowsTheCompleteMapBeforeAGameAndTheGameStartReplacesIt)
+{
+    const QImage complète = carteSeule(*f, 7);
+    f->Apprendre->click();
+    EXPECT_EQ(différences(f->Carte->image().raster(), complète), 0);
+    commencer(2);
+    EXPECT_EQ(différences(f->Carte->image().raster(), carteSeule(*f, 2)), 0);
+}
+
+TEST_F(Partie, ApprendreDuringAWaitShowsTheCompleteMapUntilTheWaitRestoresTheBackup)
+{
+    commencer(3);
+    presser(pixelJuste(3, 1));
+    const QImage aprèsUne = f->Carte->image().raster(); // the map with the first answer's disc
+    const QImage complète = carteSeule(*f, 7);
+    presserEnAttente([&] { presser(pixelFaux(3, 2)); },
+                     [&] {
+                         f->Apprendre->click();
+                         // The complete map alone: the waiting answer's line is gone with the old picture.
+                         EXPECT_EQ(différences(f->Carte->image().raster(), complète), 0);
+                     });
+    // The end of the wait brings the backup back, then the answer's disc is drawn on it.
+    EXPECT_GT(différences(f->Carte->image().raster(), complète), 0);
+    const QImage après = f->Carte->image().raster();
+    qsizetype horsDisques = 0;
+    for (int y = 0; y < après.height(); ++y)
+        for (int x = 0; x < après.width(); ++x) {
+            const QPoint p(x * Tpp, y * Tpp);
+            const bool prèsDuDisque =
+                std::abs(p.x() - PrefXY(2, 1)) <= 8 * Tpp && std::abs(p.y() - PrefXY(2, 2)) <= 8 * Tpp;
+            horsDisques += !prèsDuDisque && après.pixel(x, y) != aprèsUne.pixel(x, y);
+        }
+    EXPECT_EQ(horsDisques, 0);
+    EXPECT_EQ(f->ListePointé->count(), 2);
+}
+
+TEST_F(Partie, ModifierLeChoixDuringAGameAbandonsItAndKeepsWhatItShows)
+{
+    commencer(2);
+    presser(pixelJuste(2, 1));
+    presser(pixelJuste(2, 2));
+    const QImage carte = f->Carte->image().raster();
+    f->ModifChoix->click();
+    vérifierÉtatDeChoix();
+    // The abandoned game stays on screen; a press on the map does nothing, in any mode, until "Commencer".
+    const QPoint p = pixelJuste(2, 3);
+    for (int mode : {2, 5}) {
+        f->Choix(mode)->click();
+        presser(p);
+        EXPECT_EQ(f->ListePointé->count(), 2);
+        EXPECT_EQ(f->RepBonnes->caption(), QStringLiteral("2"));
+        EXPECT_EQ(int(NumQuestion), 3);
+        EXPECT_EQ(différences(f->Carte->image().raster(), carte), 0);
+        EXPECT_FALSE(f->NomLieu(1)->isHidden());
+    }
+}
+
+TEST_F(Partie, QuitterDuringAGameThatWouldBeatTheBestScoreLeavesTheSettingsFileUntouched)
+{
+    const QByteArray avant = "[Regions]\r\nScore=10\r\nNom=Ana\r\nDate=01/02/24\r\n";
+    {
+        QFile ini(FichierIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(avant);
+    }
+    Répondeur répondeur;
+    répondeur.nom = QStringLiteral("Zoé");
+    commencer(1);
+    const int n = NbQuestions(1);
+    const int code = essai::exécuterProgramme([&] {
+        for (int q = 1; q < n; ++q)
+            presser(pixelJuste(1, q)); // far above 10 points already
+        f->Quitter->click();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(répondeur.saisies, 0);
+    QFile ini(FichierIni);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), avant);
+}

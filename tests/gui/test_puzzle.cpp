@@ -1,45 +1,36 @@
-// The region puzzle on the real window and the real data: its game start, its answers, the flight
-// of the pieces, and every piece on its place.
+// The region puzzle on the real window and the real data, played by presses on the map: its game
+// start, its answers, the flight of the pieces, whole games to their end, and every piece on its place.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <vector>
 #include "mainwindow/selcarte.h"
+#include "outils_partie.h"
+#include "shared/jugement.h"
 #include "shared/melanger.h"
+#include "shared/runtime.h"
 #include "shared/vol.h"
 #include "shared/zelglobal.h"
-#include "toolkit/bureauqt.h"
 #include "toolkit/twips.h"
 
 using namespace ZelGlobal;
+using essai::différences;
+using essai::Répondeur;
 
 namespace {
 
-constexpr uint32_t CouleursNeutres[] = {0x00DEDFDF, 0x00000000, 0x00F0C575, 0x00151514};
 constexpr uint32_t CouleurContour = 0x00151514; // the outline of a piece, as of the map
+const QString Consigne =
+    QStringLiteral("Cliquer dans la zone où se situe le département présenté en haut à gauche de la carte");
 
-bool neutre(uint32_t c)
-{
-    return std::find(std::begin(CouleursNeutres), std::end(CouleursNeutres), c) != std::end(CouleursNeutres);
-}
-
-// A 1920 x 1080 screen at 15 twips per pixel without a taskbar, as Xvfb gives it.
-struct Ecran1920x1080 : zel::BureauPlateforme {
-    float largeurEcranTwips() const override { return 1920 * 15.0f; }
-    float hauteurEcranTwips() const override { return 1080 * 15.0f; }
-    float twipsParPixelX() const override { return 15; }
-    float twipsParPixelY() const override { return 15; }
-    void rectangleBarreTâches(zel::RectanglePixels&) const override {}
-    zel::RectanglePixels zoneLibre() const override { return {0, 0, 1920, 1080}; }
-};
+bool neutre(uint32_t c) { return zel::estNeutre(static_cast<int32_t>(c)); }
 
 // The draws that make MélangerPuzzle turn the order `avant` into `après`.
 std::vector<double> tiragesPour(std::vector<int> avant, const std::vector<int>& après)
@@ -73,38 +64,16 @@ std::vector<int> ordreActuel()
     return o;
 }
 
-class Puzzle : public ::testing::Test {
+class Puzzle : public essai::FenêtreDeJeu {
 protected:
     void SetUp() override
     {
-        Réinitialiser();
-        zel::installerBureau(std::make_shared<Ecran1920x1080>());
-        f = std::make_unique<SelCarte>();
-        f->Form_Load();
-        zel::installerBureau(std::make_shared<tk::BureauQt>());
-        // A best score no game can beat: the end of a game asks for no name.
-        ASSERT_TRUE(ini.isValid());
-        FichierIni = ini.filePath(QStringLiteral("Zelmoria.ini"));
-        QFile fichier(FichierIni);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("[NouvRegions]\r\nScore=999\r\nNom=Personne\r\nDate=01/01/24\r\n");
-        fichier.close();
-        f->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        FenêtreDeJeu::SetUp();
         zel::imposerPauseVol([this] { if (pendantLeVol) pendantLeVol(); });
     }
 
-    void TearDown() override
-    {
-        zel::imposerPauseVol({});
-        zel::imposerTirages({});
-        f.reset();
-        Réinitialiser();
-    }
-
-    // The game start in mode 6 with the shuffles drawing the given orders (the second one when the
-    // first begins with piece 20). Until the game loop lands, the common steps of the game start
-    // that the puzzle relies on are done here.
+    // The game start by its buttons, with the shuffles drawing the given orders (the second one when
+    // the first begins with piece 20).
     void commencer(const std::vector<int>& premier, const std::vector<int>& second = {})
     {
         std::vector<double> tirages = tiragesPour(ordreActuel(), premier);
@@ -113,67 +82,58 @@ protected:
             tirages.insert(tirages.end(), t2.begin(), t2.end());
         }
         zel::imposerTirages(tirages);
-        f->Choix_Click(JeuPuzzle);
-        f->Carte->setActif(true);
-        for (int i = 1; i <= 97; ++i)
-            f->Depts(i)->hide();
-        f->Carte->setPicture(f->Cartes(NumCarte)->picture());
-        f->Suivant->setEnabled(false);
-        f->ListePointé->clear();
-        NbPoints = 0;
-        NbFausses = 0;
-        NbBonnes = 0;
-        NumQuestion = 1;
-        Continuer = false;
-        f->DébutPuzzle();
+        FenêtreDeJeu::commencer(JeuPuzzle);
+        const std::vector<int>& o = second.empty() ? premier : second;
+        EXPECT_EQ(ordreActuel(), o);
+        EXPECT_EQ(int(NumQuestion), second.empty() ? 1 : 2);
+        EXPECT_EQ(int(NumPièce), o[NumQuestion - 1]);
+        EXPECT_EQ(f->Trouver->caption(), Consigne);
+        EXPECT_TRUE(pièce()->isVisible());
+        EXPECT_EQ(tk::gauche(pièce()), 15);
+        EXPECT_EQ(tk::haut(pièce()), 15);
     }
 
-    // An answer, as the press hands it to the puzzle: right, or on another region.
+    // An answer by a press on the map: in the region of the piece shown, or in another one.
     void répondre(bool juste)
     {
         const auto couleur = static_cast<int32_t>(PuzCouleur(NumPièce));
-        CouleurClic = juste ? couleur : static_cast<int32_t>(PuzCouleur(couleur == PuzCouleur(1) ? 2 : 1));
-        f->PuzRégions();
+        int autre = 1;
+        while (static_cast<int32_t>(PuzCouleur(autre)) == couleur)
+            ++autre;
+        presser(pointDeLaRégion(juste ? int(NumPièce) : autre));
     }
 
     tk::ImageBox* pièce() const { return f->Depts(NumPièce); }
 
-    // A point (twips) of the map in the colour of piece k's region.
-    QPointF pointDeLaRégion(int k) const
+    // A map pixel in the colour of piece k's region, near the piece's place; the same one every time.
+    QPoint pointDeLaRégion(int k)
     {
-        for (double y = 300; y < tk::enTwipsY(f->Carte->height()); y += 150)
-            for (double x = 300; x < tk::enTwipsX(f->Carte->width()); x += 150)
-                if (f->Carte->Point(x, y) == static_cast<int32_t>(PuzCouleur(k)))
-                    return {x, y};
-        ADD_FAILURE() << "no pixel of the region of piece " << k;
-        return {};
+        const auto c = static_cast<int32_t>(PuzCouleur(k));
+        auto it = régions_.find(c);
+        if (it == régions_.end()) {
+            tk::ImageBox* d = f->Depts(k);
+            const QPoint p = pixelDeCouleur(c, PuzX(k) + tk::largeur(d) / 2, PuzY(k) + tk::hauteur(d) / 2);
+            it = régions_.emplace(c, p).first;
+        }
+        return it->second;
     }
 
-    // The point of the window that shows map point (x, y) twips.
-    QPoint pointDeFenêtre(QPointF carte) const
-    {
-        const QPoint p = f->Carte->origine() + QPoint(int(carte.x() / 15), int(carte.y() / 15));
-        return f->Carte->mapTo(f.get(), p);
-    }
+    // The bar of right and wrong answers after question q, the bar drawn before the question number
+    // moves on.
+    QImage barreAprès(int q, int fausses) const { return barreAttendue(q - 1, q - 1 - fausses); }
 
-    QTemporaryDir ini;
-    std::unique_ptr<SelCarte> f;
+    Répondeur répondeur; // a game's end asks for no name unless a test says so
     std::function<void()> pendantLeVol; // run at every step of a flight, before its pause
+
+private:
+    std::map<int32_t, QPoint> régions_;
 };
 
-TEST_F(Puzzle, GameStartShowsTheFirstPieceInTheCorner)
+TEST_F(Puzzle, GameStartShowsTheFirstPieceInTheCornerAndMovesTheMessageLabel)
 {
     f->Légende->setCaption(QStringLiteral(" Voir encadré... "));
     f->Légende->show();
     commencer(ordre({35}));
-    EXPECT_EQ(int(NumQuestion), 1);
-    EXPECT_EQ(int(NumPièce), 35);
-    EXPECT_EQ(ordreActuel(), ordre({35}));
-    EXPECT_EQ(f->Trouver->caption(),
-              QStringLiteral("Cliquer dans la zone où se situe le département présenté en haut à gauche de la carte"));
-    EXPECT_TRUE(pièce()->isVisible());
-    EXPECT_EQ(tk::gauche(pièce()), 15);
-    EXPECT_EQ(tk::haut(pièce()), 15);
     for (int i = 1; i <= 97; ++i)
         EXPECT_EQ(f->Depts(i)->isVisible(), i == 35) << i;
     // The message label moves to its puzzle place and keeps its caption and visibility.
@@ -191,11 +151,8 @@ TEST_F(Puzzle, AFirstShuffleThatPutsPiece20FirstStartsAtQuestion2AfterASecondShu
     };
     for (const auto& c : cas) {
         commencer(ordre({20}), c.second);
-        EXPECT_EQ(int(NumQuestion), 2);
-        EXPECT_EQ(ordreActuel(), c.second);
         EXPECT_EQ(int(NumPièce), c.pièce);
-        EXPECT_TRUE(pièce()->isVisible());
-        EXPECT_EQ(tk::gauche(pièce()), 15);
+        f->ModifChoix->click();
     }
 }
 
@@ -268,8 +225,7 @@ TEST_F(Puzzle, ARightAnswerFliesThePieceToItsPlaceAndShowsTheNext)
 
 TEST_F(Puzzle, AWrongAnswerShowsErreurDuringTheFlightAndEnablesSuivantWithoutAWait)
 {
-    commencer(ordre({29, 64}));
-    Continuer = true; // a click on "Suivant >>>" before the answer is forgotten
+    commencer(ordre({29, 64, 2}));
     int étapes = 0;
     pendantLeVol = [&] {
         ++étapes;
@@ -282,6 +238,7 @@ TEST_F(Puzzle, AWrongAnswerShowsErreurDuringTheFlightAndEnablesSuivantWithoutAWa
     };
     répondre(false);
     pendantLeVol = {};
+    // The press has returned: nothing waited for the player.
     EXPECT_GT(étapes, 0);
     EXPECT_EQ(Verdict, QStringLiteral("Faux : "));
     EXPECT_EQ(int(NbFausses), 1);
@@ -291,122 +248,221 @@ TEST_F(Puzzle, AWrongAnswerShowsErreurDuringTheFlightAndEnablesSuivantWithoutAWa
     EXPECT_EQ(f->ListePointé->item(0)->text(), QStringLiteral("Faux :  Finistère (29)"));
     EXPECT_TRUE(f->Suivant->isEnabled());
     EXPECT_FALSE(f->Légende->isVisible());
-    EXPECT_FALSE(Continuer);
+    EXPECT_FALSE(Occupé);
     // A wrong answer also sends the piece to its place, and the game goes on at once.
     EXPECT_EQ(tk::gauche(f->Depts(29)), tk::enTwipsX(tk::enPixelsX(PuzX(29))));
     EXPECT_EQ(int(NumPièce), 64);
 
+    // "Suivant >>>" only sets Continuer, which the next answer forgets.
+    f->Suivant->click();
+    EXPECT_TRUE(Continuer);
+    EXPECT_EQ(int(NumPièce), 64);
     répondre(true);
+    EXPECT_FALSE(Continuer);
     EXPECT_EQ(f->RepPourcent->caption(), QStringLiteral("50%"));
     EXPECT_TRUE(f->Suivant->isEnabled()); // stays enabled until the game ends
     EXPECT_FALSE(f->Légende->isVisible());
 }
 
-// Whole games through the puzzle's own steps. Each case gives the order, the answers (right unless
-// listed as wrong), and what the game then asks.
-TEST_F(Puzzle, WholeGames)
+// The bar is drawn before the question number moves on: after the first answer it shows nothing,
+// right or wrong (a wrong one ends green at −PasBarre and red at 0); after the second it spans one step.
+TEST_F(Puzzle, TheBarAndThePointsAfterTheFirstAnswers)
 {
-    const struct Cas {
-        const char* nom;
-        std::vector<int> premier, second;
-        std::vector<int> fausses; // questions answered wrong
-        int début;                // the first question asked
-        int réponses;
-        int dernière;             // the last piece asked
-    } cas[] = {
-        {"all right, piece 20 in the middle passed over", ordre({}), {}, {}, 1, 96, 97},
-        {"mixed", ordre({5, 1}), {}, {1, 2, 40, 96}, 1, 96, 97},
-        {"piece 20 asked last", ordre({}, {20}), {}, {}, 1, 97, 20},
-        {"piece 20 first: the game begins at question 2", ordre({20}), ordre({4, 9}, {20}), {3}, 2, 96, 20},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        commencer(c.premier, c.second);
-        EXPECT_EQ(int(NumQuestion), c.début);
-        std::vector<int> demandées;
-        for (int n = 0; n < c.réponses; ++n) {
-            ASSERT_LE(int(NumQuestion), 97);
-            demandées.push_back(NumPièce);
-            répondre(std::find(c.fausses.begin(), c.fausses.end(), n + 1) == c.fausses.end());
+    const struct { bool premier, second; } cas[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.premier << c.second);
+        commencer(ordre({44, 45, 46}));
+        répondre(c.premier);
+        EXPECT_EQ(différences(f->Barre->image().raster(), barreVide()), 0);
+        EXPECT_EQ(différences(f->Barre->image().raster(), barreAprès(1, !c.premier)), 0);
+        EXPECT_EQ(f->Points->caption(), c.premier ? QStringLiteral("2") : QStringLiteral("0")); // 200 / 97
+        répondre(c.second);
+        const int fausses = !c.premier + !c.second;
+        EXPECT_EQ(différences(f->Barre->image().raster(), barreAprès(2, fausses)), 0);
+        EXPECT_NE(différences(f->Barre->image().raster(), barreVide()), 0);
+        EXPECT_EQ(f->Points->caption(), zel::formatEntier((2 - fausses) * 200.0 / 97));
+        EXPECT_EQ(différences(f->BarreNbQ->image().raster(), barreNbQVide()), 0); // not drawn in the puzzle
+        f->ModifChoix->click();
+    }
+}
+
+// "Modifier le choix" during a game takes every piece off the map, the one waiting in the corner too.
+TEST_F(Puzzle, ModifierLeChoixHidesEveryPiece)
+{
+    commencer(ordre({13, 35, 67}));
+    répondre(true);
+    répondre(false);
+    ASSERT_TRUE(f->Depts(13)->isVisible());
+    ASSERT_TRUE(f->Depts(67)->isVisible());
+    f->ModifChoix->click();
+    for (int i = 1; i <= 97; ++i)
+        EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
+    vérifierÉtatDeChoix();
+}
+
+// Whole games by presses on the map. Each case gives the order, the answers (right unless listed as
+// wrong), and what the game then asks.
+struct CasPuzzle {
+    const char* nom;
+    std::vector<int> premier, second;
+    std::vector<int> fausses; // answers given wrong, counted from 1
+    int début;                // the first question asked
+    int réponses;
+    int dernière;             // the last piece asked
+};
+
+class PuzzleEntier : public Puzzle, public ::testing::WithParamInterface<CasPuzzle> {};
+
+TEST_P(PuzzleEntier, AsksEveryPieceOnceAndEndsWithItsPointsAndBestScore)
+{
+    const CasPuzzle& c = GetParam();
+    répondeur.nom = QStringLiteral("Testeur");
+    QString pointsPendantSaisie;
+    répondeur.pendant = [&] { pointsPendantSaisie = f->Points->caption(); };
+    commencer(c.premier, c.second);
+    EXPECT_EQ(int(NumQuestion), c.début);
+
+    std::vector<int> demandées;
+    int fausses = 0;
+    for (int n = 1; n <= c.réponses; ++n) {
+        ASSERT_LE(int(NumQuestion), 97);
+        const int q = NumQuestion;
+        demandées.push_back(NumPièce);
+        const bool juste = std::find(c.fausses.begin(), c.fausses.end(), n) == c.fausses.end();
+        fausses += !juste;
+        répondre(juste);
+        SCOPED_TRACE(testing::Message() << "answer " << n << ", piece " << demandées.back());
+        EXPECT_EQ(f->ListePointé->count(), n);
+        EXPECT_EQ(dernièreLigne(), (juste ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + PuzNom(demandées.back()));
+        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent((n - fausses) / double(n)));
+        if (n < c.réponses) { // after the last one, the end of the game draws them whole
+            EXPECT_EQ(différences(f->Barre->image().raster(), barreAprès(q, fausses)), 0);
+            EXPECT_EQ(f->Points->caption(), zel::formatEntier((n - fausses) * 200.0 / 97));
+            EXPECT_EQ(f->QRestantes->caption(), QString::number(97 - (q + 1)));
+            EXPECT_EQ(différences(f->BarreNbQ->image().raster(), barreNbQVide()), 0);
         }
-        // The game has ended: the question number is past the last, and no piece waits in the corner.
-        EXPECT_EQ(int(NumQuestion), 98);
-        for (int p = 1; p <= 97; ++p) {
-            if (std::find(demandées.begin(), demandées.end(), p) == demandées.end()) {
-                EXPECT_FALSE(f->Depts(p)->isVisible()) << p;
-            }
-        }
-        EXPECT_FALSE(Occupé);
-        EXPECT_EQ(demandées.back(), c.dernière);
-        EXPECT_EQ(std::count(demandées.begin(), demandées.end(), 20), c.dernière == 20 ? 1 : 0);
-        std::vector<int> triées = demandées;
-        std::sort(triées.begin(), triées.end());
-        EXPECT_EQ(std::adjacent_find(triées.begin(), triées.end()), triées.end()) << "a piece asked twice";
-        const int fausses = static_cast<int>(c.fausses.size());
-        EXPECT_EQ(int(NbFausses), fausses);
-        EXPECT_EQ(NbBonnes, c.réponses - fausses);
-        EXPECT_EQ(f->ListePointé->count(), c.réponses);
-        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent((c.réponses - fausses) / double(c.réponses)));
-        for (int p : demandées) {
-            EXPECT_TRUE(f->Depts(p)->isVisible()) << p;
+        if (HasFailure())
+            break;
+    }
+
+    // The game has ended: the question number is past the last, no piece waits in the corner, every
+    // piece asked lies on its place, once.
+    EXPECT_EQ(int(NumQuestion), 98);
+    EXPECT_EQ(demandées.back(), c.dernière);
+    EXPECT_EQ(std::count(demandées.begin(), demandées.end(), 20), c.dernière == 20 ? 1 : 0);
+    std::vector<int> triées = demandées;
+    std::sort(triées.begin(), triées.end());
+    EXPECT_EQ(std::adjacent_find(triées.begin(), triées.end()), triées.end()) << "a piece asked twice";
+    for (int p = 1; p <= 97; ++p) {
+        const bool demandée = std::binary_search(triées.begin(), triées.end(), p);
+        EXPECT_EQ(f->Depts(p)->isVisible(), demandée) << p;
+        if (demandée) {
             EXPECT_EQ(tk::gauche(f->Depts(p)), tk::enTwipsX(tk::enPixelsX(PuzX(p)))) << p;
             EXPECT_EQ(tk::haut(f->Depts(p)), tk::enTwipsY(tk::enPixelsY(PuzY(p)))) << p;
         }
-        for (int i = 0; i < c.réponses; ++i)
-            EXPECT_EQ(f->ListePointé->item(i)->text(),
-                      (std::count(c.fausses.begin(), c.fausses.end(), i + 1) ? QStringLiteral("Faux :  ")
-                                                                              : QStringLiteral("Juste :  "))
-                          + PuzNom(demandées[i]))
-                << i;
     }
+    EXPECT_EQ(int(NbFausses), fausses);
+    EXPECT_EQ(NbBonnes, c.réponses - fausses);
+    vérifierFinDePartie();
+    // The whole bar: a question passed over counts in the green part.
+    EXPECT_EQ(différences(f->Barre->image().raster(), barreAttendue(97, 97 - fausses)), 0);
+
+    // "100%" makes the game 200 points, and the label keeps "200"; otherwise it shows the points.
+    const bool cent = fausses == 0;
+    const QString points = cent ? QStringLiteral("200") : zel::formatEntier((c.réponses - fausses) * 200.0 / 97);
+    EXPECT_EQ(f->RepPourcent->caption(), cent ? QStringLiteral("100%") : zel::formatPourcent((c.réponses - fausses) / double(c.réponses)));
+    EXPECT_EQ(f->Points->caption(), points);
+    EXPECT_EQ(zel::formatEntier(NbPoints), points);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->Points->caption(), points);
+
+    // A record: the prompt, then the settings file.
+    ASSERT_EQ(répondeur.saisies, 1);
+    EXPECT_EQ(pointsPendantSaisie, points);
+    EXPECT_EQ(répondeur.invitation.value(5), "Vous obtenez " + points + " points !");
+    EXPECT_EQ(ini().valeur("NouvRegions", "Score"), points);
+    EXPECT_EQ(ini().valeur("NouvRegions", "Nom"), QStringLiteral("Testeur"));
+    EXPECT_EQ(ini().valeur("NouvRegions", "Date"), zel::formatDate(QDate::currentDate()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Parties, PuzzleEntier,
+    ::testing::Values(CasPuzzle{"ToutJusteLaPiece20PasseeAuMilieu", ordre({}), {}, {}, 1, 96, 97},
+                      CasPuzzle{"Melee", ordre({5, 1}), {}, {1, 2, 40, 96}, 1, 96, 97},
+                      CasPuzzle{"LaPiece20DemandeeEnDernier", ordre({}, {20}), {}, {}, 1, 97, 20},
+                      CasPuzzle{"LaPiece20EnPremierLaPartieCommenceALaQuestion2", ordre({20}), ordre({4, 9}, {20}),
+                                {3}, 2, 96, 20}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 // A press during a flight waits in the queue, is handled once the answer is complete, once, and is
 // judged against the next piece.
 TEST_F(Puzzle, APressDuringAFlightIsHandledAfterItOnce)
 {
-    commencer(ordre({13, 35, 67}));
-    int appuis = 0;
-    // The puzzle's road through the press handler, until the game loop lands.
-    QObject::connect(f->Carte, &tk::PictureBox::pression, f.get(), [&](int, int, double x, double y) {
-        CouleurClic = f->Carte->Point(x, y);
-        if (neutre(static_cast<uint32_t>(CouleurClic)))
-            return;
-        ++appuis;
-        f->PuzRégions();
-    });
-    const QPoint surBretagne = pointDeFenêtre(pointDeLaRégion(35));
-    const QPoint surAlsace = pointDeFenêtre(pointDeLaRégion(67));
-
-    int étape = 0;
+    commencer(ordre({13, 35, 67, 68}));
+    const QPoint surBretagne = f->Carte->mapTo(f.get(), f->Carte->origine() + pointDeLaRégion(35));
+    // The answers listed at each step of the flights: the first flight's, then the second's.
+    std::vector<int> listées;
     pendantLeVol = [&] {
-        if (++étape == 3) {
+        listées.push_back(f->ListePointé->count());
+        if (listées.size() == 3) {
             for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(f->windowHandle(),
                                             new QMouseEvent(t, surBretagne, f->mapToGlobal(surBretagne), Qt::LeftButton,
                                                             t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                                             Qt::NoModifier));
         }
-        EXPECT_EQ(appuis, 0) << "handled during the flight";
     };
     répondre(true);
-    EXPECT_EQ(f->ListePointé->count(), 1);
-    EXPECT_EQ(int(NumPièce), 35);
-
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     pendantLeVol = {};
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(appuis, 1);
+
+    const auto premier = std::count(listées.begin(), listées.end(), 0);
+    EXPECT_EQ(size_t(premier), zel::calculerVol(PuzX(13), PuzY(13)).étapes.size());
+    EXPECT_EQ(size_t(std::count(listées.begin(), listées.end(), 1)), zel::calculerVol(PuzX(35), PuzY(35)).étapes.size());
+    EXPECT_TRUE(std::is_sorted(listées.begin(), listées.end())) << "a flight ran inside another";
     ASSERT_EQ(f->ListePointé->count(), 2);
+    EXPECT_EQ(f->ListePointé->item(0)->text(), QStringLiteral("Juste :  Bouches-du-Rhône (13)"));
     EXPECT_EQ(f->ListePointé->item(1)->text(), QStringLiteral("Juste :  Ille-et-Vilaine (35)"));
     EXPECT_EQ(int(NumPièce), 67);
 
     // Two quick presses on one point: the window system reports the second as a double click, which
     // answers once, like any other press.
+    const QPoint surAlsace = f->Carte->mapTo(f.get(), f->Carte->origine() + pointDeLaRégion(67));
     QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, surAlsace);
     QCoreApplication::processEvents();
-    EXPECT_EQ(appuis, 3);
-    EXPECT_EQ(f->ListePointé->count(), 4);
+    ASSERT_EQ(f->ListePointé->count(), 4);
+    EXPECT_EQ(f->ListePointé->item(2)->text(), QStringLiteral("Juste :  Bas-Rhin (67)"));
+    EXPECT_EQ(f->ListePointé->item(3)->text(), QStringLiteral("Juste :  Haut-Rhin (68)"));
+}
+
+// Closing the window while a piece flies: the flight and its answer end, then the program, cleanly.
+TEST_F(Puzzle, ClosingTheWindowDuringAFlightEndsTheProgramCleanly)
+{
+    commencer(ordre({13, 35}));
+    bool revenu = false;
+    bool fermeture = false;
+    pendantLeVol = [&] {
+        if (fermeture)
+            return;
+        // The window system's close request waits in the queue like any other event.
+        QCoreApplication::postEvent(f->windowHandle(), new QCloseEvent);
+        fermeture = true;
+    };
+    const int code = essai::exécuterProgramme([&] {
+        répondre(true);
+        revenu = true;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(revenu);
+    EXPECT_FALSE(f->isVisible());
+    // The answer under way was completed, and nothing came after it.
+    ASSERT_EQ(f->ListePointé->count(), 1);
+    EXPECT_EQ(f->ListePointé->item(0)->text(), QStringLiteral("Juste :  Bouches-du-Rhône (13)"));
+    EXPECT_EQ(tk::gauche(f->Depts(13)), tk::enTwipsX(tk::enPixelsX(PuzX(13))));
+    EXPECT_EQ(int(NumPièce), 35);
+    EXPECT_EQ(répondeur.saisies, 0);
+    EXPECT_FALSE(QFile::exists(FichierIni));
 }
 
 // Every piece, flown to its place by the game, covers its department on the puzzle map. A piece is
