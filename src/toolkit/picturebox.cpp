@@ -103,7 +103,10 @@ QImage& PictureBox::surface()
         const qreal ratio = devicePixelRatioF();
         const QSize pixels = taille * ratio;
         if (picture_.estVectoriel()) {
-            image_ = rendreVecteur(taille, ratio);
+            image_ = QImage(pixels, QImage::Format_RGB32);
+            image_.setDevicePixelRatio(ratio);
+            QPainter p(&image_);
+            dessinerVecteur(p, QRect(QPoint(0, 0), taille), ratio);
         } else if (!picture_.isNull() && picture_.raster().size() == pixels
                    && picture_.raster().format() == QImage::Format_RGB32) {
             image_ = picture_.raster(); // shared until drawn on: a backup costs nothing until then
@@ -136,39 +139,37 @@ QRectF PictureBox::cadreVecteur(const QSize& taille) const
     return QRectF(0, 0, qMax(1, enPixelsX(cadre.width())), qMax(1, enPixelsY(cadre.height())));
 }
 
-QImage PictureBox::rendreVecteur(const QSize& taille, qreal ratio) const
+QColor PictureBox::fondVecteur(const QRectF& cadre, qreal ratio) const
 {
-    // Drawn straight into the surface, on transparency; what the picture leaves transparent then
-    // takes the colour behind it: the picture's own bottom-right corner for a scaled picture (the
-    // box's leftover edge too), the box's background for a stretched one.
-    const QRectF cadre = cadreVecteur(taille);
-    const QPoint coin(qRound(cadre.width() * ratio) - 1, qRound(cadre.height() * ratio) - 1);
-    QImage img(taille * ratio, QImage::Format_ARGB32_Premultiplied);
-    if (echelleImage_ > 0 && !img.rect().contains(coin))
-        return rendreParCopie(taille, ratio, cadre); // the corner lies past the box: drawn whole first
-    img.setDevicePixelRatio(ratio);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setClipRect(cadre); // nothing past the frame: the leftover edge is the corner's colour alone
-    picture_.vecteur().render(p, cadre);
-    p.setClipping(false);
-    const QColor fond = echelleImage_ > 0 ? QColor::fromRgba(img.pixel(coin)) : palette().color(QPalette::Window);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    p.fillRect(img.rect(), fond.isValid() && fond.alpha() == 255 ? fond : QColor(Qt::black));
-    p.end();
-    img.convertTo(QImage::Format_RGB32);
-    return img;
+    if (echelleImage_ <= 0)
+        return palette().color(QPalette::Window);
+    // The colour of the frame's bottom-right pixel, drawn alone as the whole picture would draw it.
+    QImage coin(1, 1, QImage::Format_ARGB32_Premultiplied);
+    coin.fill(Qt::transparent);
+    {
+        QPainter p(&coin);
+        p.translate(1 - qRound(cadre.width() * ratio), 1 - qRound(cadre.height() * ratio));
+        p.scale(ratio, ratio);
+        p.setClipRect(cadre);
+        picture_.vecteur().render(p, cadre);
+    }
+    const QColor c = QColor::fromRgba(coin.pixel(0, 0));
+    return c.alpha() == 255 ? c : QColor(Qt::black);
 }
 
-QImage PictureBox::rendreParCopie(const QSize& taille, qreal ratio, const QRectF& cadre) const
+void PictureBox::dessinerVecteur(QPainter& p, const QRect& z, qreal ratio) const
 {
-    const QImage rendu = picture_.vecteur().rasterize(cadre.size().toSize(), ratio);
-    QImage img(taille * ratio, QImage::Format_RGB32);
-    img.setDevicePixelRatio(ratio);
-    img.fill(rendu.pixel(rendu.width() - 1, rendu.height() - 1));
-    QPainter p(&img);
-    p.drawImage(QPoint(0, 0), rendu);
-    return img;
+    // What the picture leaves bare takes the colour behind it: the picture's own bottom-right corner
+    // for a scaled picture (the box's leftover edge too), the box's background for a stretched one.
+    // The screen and the surface are drawn by this one sequence, so that they agree pixel for pixel.
+    const QRectF cadre = cadreVecteur(z.size());
+    p.save();
+    p.fillRect(z, fondVecteur(cadre, ratio));
+    p.setClipRect(z);
+    p.translate(z.topLeft());
+    p.setClipRect(cadre, Qt::IntersectClip); // nothing past the frame
+    picture_.vecteur().render(p, cadre);
+    p.restore();
 }
 
 Picture PictureBox::image()
@@ -278,11 +279,7 @@ void PictureBox::paintEvent(QPaintEvent*)
     if (!imageAJour_ && picture_.estVectoriel()) {
         // Nothing drawn on it yet and no pixel read: the picture goes straight to the screen, and the
         // surface is made only when the game needs it.
-        const QRect z = zone();
-        p.fillRect(z, palette().color(QPalette::Window));
-        p.setClipRect(z);
-        p.translate(z.topLeft());
-        picture_.vecteur().render(p, cadreVecteur(z.size()));
+        dessinerVecteur(p, zone(), devicePixelRatioF());
         return;
     }
     p.drawImage(zone().topLeft(), surface());

@@ -96,8 +96,8 @@ private:
     void dessiner(const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
     QRectF cadreVecteur(const QSize& taille) const;
-    QImage rendreVecteur(const QSize& taille, qreal ratio) const;
-    QImage rendreParCopie(const QSize& taille, qreal ratio, const QRectF& cadre) const;
+    QColor fondVecteur(const QRectF& cadre, qreal ratio) const;
+    void dessinerVecteur(QPainter& p, const QRect& zone, qreal ratio) const;
 
     int bordure_ = 0;
     bool actif_ = true;
