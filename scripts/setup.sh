@@ -10,7 +10,7 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth
-  libxcb1-dev openbox x11-utils
+  libxcb1-dev libfontconfig-dev openbox x11-utils
   clang libclang-rt-dev
   desktop-file-utils
   dpkg-dev file

@@ -1,8 +1,6 @@
 // The start-up: sizes the window and the map to the screen, prepares the controls on the map, and
 // loads the place data files.
 #include <QCoreApplication>
-#include <QHash>
-#include <QImage>
 #include "mainwindow/selcarte.h"
 #include "shared/donnees.h"
 #include "shared/palette.h"
@@ -150,49 +148,13 @@ void SelCarte::ChargeDonnées()
     zel::ChargerDonnéesDuProgramme(QCoreApplication::applicationDirPath());
 }
 
-namespace {
-
-// The map in a quarter of its memory: one byte per pixel into its colours, when it has no more than
-// 256 of them (a map has a few dozen); otherwise the image as it is. Either way every pixel comes
-// back exactly.
-QImage compacte(const QImage& image)
-{
-    if (image.format() != QImage::Format_RGB32)
-        return image;
-    QImage indexee(image.size(), QImage::Format_Indexed8);
-    indexee.setDevicePixelRatio(image.devicePixelRatio());
-    QList<QRgb> couleurs;
-    QHash<QRgb, uchar> indices;
-    QRgb derniere = 0;
-    uchar indiceDerniere = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* cible = indexee.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = source[x] | 0xFF000000u;
-            if (c != derniere || couleurs.isEmpty()) {
-                auto it = indices.constFind(c);
-                if (it == indices.constEnd()) {
-                    if (couleurs.size() == 256)
-                        return image;
-                    it = indices.insert(c, static_cast<uchar>(couleurs.size()));
-                    couleurs.append(c);
-                }
-                derniere = c;
-                indiceDerniere = *it;
-            }
-            cible[x] = indiceDerniere;
-        }
-    }
-    indexee.setColorTable(couleurs);
-    return indexee;
-}
-
-} // namespace
-
 void SelCarte::SauveCarte()
 {
-    Cartes(0)->setPicture(tk::Picture(compacte(Carte->image().raster())));
+    // The map as it stands becomes the backup and the map's own picture: one image shared by both,
+    // copied only when the game next draws on it, and the picture it replaces is let go.
+    const tk::Picture carte = Carte->image();
+    Cartes(0)->setPicture(carte);
+    Carte->setPicture(carte);
 }
 
 void SelCarte::RechargeCarte()
