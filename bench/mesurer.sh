@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The whole program measured against the floor, an empty Qt 6 window of the same size built beside it
 # (bench/plancher/), in the same run: the game and the floor alternate, each run in a fresh X server,
-# and the table gives the medians. Exits non-zero when a target is missed.
-#   bench/mesurer.sh [build folder (build)] [runs (11)]
+# and the table gives the medians. Exits non-zero when a target is missed, unless --rapport is given
+# (the table is then only reported).
+#   bench/mesurer.sh [--rapport] [build folder (build)] [runs (11)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+rapport=0
+if [ "${1:-}" = --rapport ]; then
+  rapport=1
+  shift
+fi
 build=${1:-build}
 runs=${2:-11}
 mesure=$build/bin/zel_mesure
@@ -50,5 +56,5 @@ ligne "processor time over 5 s of waiting for the player" "$C % of one core ($(e
 echo
 if ((echec)); then
   echo "mesurer.sh: a target is missed" >&2
-  exit 1
+  ((rapport)) || exit 1
 fi
