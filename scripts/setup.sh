@@ -10,10 +10,12 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth
-  libxcb1-dev openbox x11-utils
+  libxcb1-dev libfontconfig-dev openbox x11-utils
   clang libclang-rt-dev
   desktop-file-utils
   dpkg-dev file
+  # whole games under Xvfb, played from outside, and the whole-process figures against the floor
+  xdotool dbus-daemon at-spi2-core libxcb-damage0-dev
 )
 manquants=()
 for p in "${paquets[@]}"; do

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include "mainwindow/selcarte.h"
 #include "shared/zelglobal.h"
+#include "toolkit/icone.h"
 #include "toolkit/fabrique.h"
 #include "toolkit/twips.h"
 
@@ -60,9 +61,6 @@ void SelCarte::construire()
 {
     setWindowTitle(QStringLiteral("Zelmoria  par l'équipe Zelmoria  Version 2.0"));
     resize(tk::enPixelsX(LargeurClientDessin), tk::enPixelsY(HauteurClientDessin));
-    const VectorPicture icone = VectorPicture::load(QStringLiteral(":/icons/zelmoria.svg"));
-    if (!icone.isNull())
-        setWindowIcon(QIcon(QPixmap::fromImage(icone.rasterize(QSize(32, 32)))));
 
     // Answers and points.
     Frame3 = new tk::Cadre(this);
@@ -196,4 +194,5 @@ void SelCarte::construire()
     }
     for (int i = 0; i <= 7; ++i)
         Cartes(i)->lower();
+    setWindowIcon(tk::icone()); // last: it may be drawn meanwhile on the other core
 }

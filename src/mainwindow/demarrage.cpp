@@ -150,11 +150,16 @@ void SelCarte::ChargeDonnées()
 
 void SelCarte::SauveCarte()
 {
-    Cartes(0)->setPicture(Carte->image());
+    // The map as it stands becomes the backup and the map's own picture: one image shared by both,
+    // copied only when the game next draws on it, and the picture it replaces is let go.
+    const tk::Picture carte = Carte->image();
+    Cartes(0)->setPicture(carte);
+    Carte->setPicture(carte);
 }
 
 void SelCarte::RechargeCarte()
 {
-    Carte->setPicture(Cartes(0)->image());
+    // The backup holder draws nothing on its picture: its picture is its persistent image.
+    Carte->setPicture(Cartes(0)->picture());
     Carte->Refresh();
 }

@@ -6,6 +6,7 @@
 #include "shared/barretaches.h"
 #include "shared/scores.h"
 #include "shared/zelglobal.h"
+#include "toolkit/icone.h"
 #include "toolkit/fabrique.h"
 #include "toolkit/twips.h"
 #include "toolkit/vectorpicture.h"
@@ -61,9 +62,7 @@ ScoreZelmo::ScoreZelmo(QWidget* parent) : QDialog(parent)
     QPalette fond = palette();
     fond.setColor(QPalette::Window, tk::couleur(0x00E0E0E0));
     setPalette(fond);
-    const VectorPicture icone = VectorPicture::load(QStringLiteral(":/icons/zelmoria.svg"));
-    if (!icone.isNull())
-        setWindowIcon(QIcon(QPixmap::fromImage(icone.rasterize(QSize(32, 32)))));
+    setWindowIcon(tk::icone());
 
     vkLabel1 = new tk::GradientLabel(this);
     placer(vkLabel1, 90, 60, 3165, 615);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include "shared/erreurs.h"
@@ -149,8 +150,16 @@ double nombre(const QString& texte)
             ++i;
         correct = chiffres() > 0;
     }
+    // Checked above to be plain ASCII: read as such, without the locale-aware conversion.
+    double v = 0.0;
     bool ok = false;
-    const double v = correct && i == n ? texte.toDouble(&ok) : 0.0;
+    if (correct && i == n) {
+        const QByteArray ascii = texte.toLatin1();
+        const char* debut = ascii.constData() + (ascii.startsWith('+') ? 1 : 0); // which from_chars refuses
+        const char* fin = ascii.constData() + ascii.size();
+        const auto [lu, ec] = std::from_chars(debut, fin, v, std::chars_format::general);
+        ok = ec == std::errc() && lu == fin;
+    }
     if (!ok || !std::isfinite(v))
         throw ErreurChamp{cite(texte) + QStringLiteral(" n'est pas un nombre")};
     return v;

@@ -26,6 +26,8 @@ public:
     bool isNull() const { return !source_ && image_.isNull(); }
     bool estVectoriel() const { return static_cast<bool>(source_); }
     const VectorPicture& vecteur() const;
+    // For a picture read from a file: lets go of what was read, to be read again if drawn again.
+    void liberer() const;
     const QImage& raster() const { return image_; }
     // The picture at the given size in logical pixels, with that device pixel ratio.
     QImage rendu(const QSize& pixelsLogiques, qreal ratio) const;
@@ -93,8 +95,14 @@ protected:
 private:
     QRect zone() const;
     QImage& surface();
-    void dessiner(const std::function<void(QPainter&)>& f);
+    // touche: what the drawing can reach, in the box's pixels.
+    void dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
+    QRectF cadreVecteur(const QSize& taille) const;
+    QImage rendreIndexee(const QSize& taille, qreal ratio) const;
+    QColor fondVecteur(const QRectF& cadre, qreal ratio) const;
+    // expose: the part to draw, in the box's coordinates; null for the whole drawing area.
+    void dessinerVecteur(QPainter& p, const QRect& zone, qreal ratio, const QRect& expose = {}) const;
 
     int bordure_ = 0;
     bool actif_ = true;

@@ -27,6 +27,7 @@ struct Style {
 
 struct Item {
     QPainterPath path;                                // shapes
+    QRectF bounds;                                    // what it can touch, but for half its pen
     QString text;                                     // text items
     QPointF at;
     Style style;
@@ -350,6 +351,7 @@ VectorPicture VectorPicture::fromData(const QByteArray& svg, const QString& name
                         item.path.addRect(geo[0], geo[1], geo[2], geo[3]);
                     }
                     item.path.setFillRule(style.fillRule);
+                    item.bounds = item.path.controlPointRect();
                     item.style = style;
                     data->items.push_back(std::move(item));
                 } else if (isText) {
@@ -359,6 +361,9 @@ VectorPicture VectorPicture::fromData(const QByteArray& svg, const QString& name
                     item.text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
                     if (xml.hasError())
                         break;
+                    // Wide enough for any glyph of that size, whatever the anchor.
+                    const qreal w = 2 * style.fontSize * (item.text.size() + 1);
+                    item.bounds = QRectF(item.at.x() - w, item.at.y() - 2 * style.fontSize, 2 * w, 4 * style.fontSize);
                     data->items.push_back(std::move(item));
                     continue;   // readElementText consumed the end element
                 }
@@ -386,6 +391,54 @@ VectorPicture VectorPicture::fromData(const QByteArray& svg, const QString& name
     return pic;
 }
 
+namespace {
+
+// A path drawn through a copy of its own: the painter keeps a converted form of every path it draws
+// for as long as the path lives, which for a picture's paths would double them in memory for good.
+QPainterPath copie(const QPainterPath& path)
+{
+    QPainterPath c;
+    c.setFillRule(path.fillRule());
+    c.addPath(path);
+    return c;
+}
+
+// A long line stroked in pieces of a few hundred points, each ending where the next begins. With
+// round joins and round caps the pieces cover exactly the pixels of the whole, while the stroker
+// builds one small outline at a time rather than one outline of the whole line.
+void tracerParMorceaux(QPainter& painter, const QPainterPath& path)
+{
+    constexpr int parMorceau = 256;
+    const int n = path.elementCount();
+    bool courbes = false;
+    for (int i = 0; i < n && !courbes; ++i)
+        courbes = path.elementAt(i).isCurveTo();
+    if (n <= parMorceau || courbes) {
+        painter.drawPath(copie(path));
+        return;
+    }
+    QPainterPath morceau;
+    int points = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            morceau.moveTo(e);
+            points = 1;
+            continue;
+        }
+        morceau.lineTo(e);
+        if (++points >= parMorceau) {
+            painter.drawPath(morceau);
+            morceau = QPainterPath();
+            morceau.moveTo(e);
+            points = 1;
+        }
+    }
+    painter.drawPath(morceau);
+}
+
+} // namespace
+
 void VectorPicture::render(QPainter& painter, const QRectF& target) const
 {
     if (!d)
@@ -403,8 +456,17 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
     const qreal deviceScale = qMin(std::hypot(dt.m11(), dt.m12()), std::hypot(dt.m21(), dt.m22()));
     const qreal minPen = deviceScale > 0 ? 1.05 / deviceScale : 0;
     constexpr qreal largestGlyph = 40;   // device pixels
+    // What lies wholly outside the clip is not drawn at all: a painter clipped to a corner or to a
+    // repainted strip does not stroke the whole picture for nothing.
+    const QRectF visible = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    const qreal pixel = deviceScale > 0 ? 2 / deviceScale : 0;
     for (const Item& item : d->items) {
         const Style& s = item.style;
+        if (!visible.isNull()) {
+            const qreal marge = (s.stroke ? qMax(s.strokeWidth, minPen) : 0) / 2 + pixel;
+            if (!item.bounds.adjusted(-marge, -marge, marge, marge).intersects(visible))
+                continue;
+        }
         if (item.isText) {
             if (!s.fill)
                 continue;
@@ -433,14 +495,16 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
             }
             continue;
         }
-        if (s.stroke) {
-            QPen pen(*s.stroke, qMax(s.strokeWidth, minPen), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            painter.setPen(pen);
-        } else {
+        if (s.fill) {
             painter.setPen(Qt::NoPen);
+            painter.setBrush(*s.fill);
+            painter.drawPath(copie(item.path));
         }
-        painter.setBrush(s.fill ? QBrush(*s.fill) : QBrush(Qt::NoBrush));
-        painter.drawPath(item.path);
+        if (s.stroke) {
+            painter.setPen(QPen(*s.stroke, qMax(s.strokeWidth, minPen), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            tracerParMorceaux(painter, item.path);
+        }
     }
     painter.restore();
 }

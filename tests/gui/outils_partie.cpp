@@ -205,7 +205,7 @@ std::optional<QPoint> FenêtreDeJeu::chercherCouleur(int32_t c, int x, int y) co
     if (const auto p = chercherPrès(x, y, 20, [c](int32_t k) { return k == c; }))
         return p;
     // Elsewhere: in the inset, or beside what covers the place's middle.
-    const QImage img = f->Carte->image().raster();
+    const QImage img = f->Carte->image().raster().convertToFormat(QImage::Format_RGB32);
     const QPoint centre(pixel(x), pixel(y));
     std::optional<QPoint> meilleur;
     int distance = 0;

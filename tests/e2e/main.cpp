@@ -1,0 +1,10 @@
+// The end-to-end tests talk to the accessibility bus through Qt D-Bus, which wants an application object.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
