@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
 #endif
 #ifdef ZEL_FONTCONFIG
     // The fonts' configuration is read on the second core while the application connects to the
-    // display: the window's first texts need it, and it costs as much as the rest of the start-up.
+    // display: the window's first texts need it, and it is about a sixth of the start-up's work.
     std::jthread polices([] { FcInit(); });
 #endif
     ZelApplication app(argc, argv);

@@ -42,6 +42,9 @@ pids+=($!)
 read -r -t 20 numero <"$dossier/affichage" || echec "Xvfb did not start: $(cat "$dossier/xvfb.log")"
 export DISPLAY=":$numero"
 export HOME=$dossier XDG_CONFIG_HOME=$dossier/config XDG_CACHE_HOME=$dossier/cache
+# No session bus here: without this, the accessibility layer has libdbus start one for the display,
+# forking while the program's other threads allocate, which a sanitized allocator cannot survive.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 # Openbox names itself on the root before it manages windows; it has started once it publishes the
 # work area. On a loaded machine its first connection to a fresh server is sometimes refused: it has
