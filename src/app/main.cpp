@@ -1,5 +1,6 @@
 // Zelmoria: learning the geography of metropolitan France on maps.
 #include <QApplication>
+#include <QFontDatabase>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -36,8 +37,12 @@ int main(int argc, char* argv[])
 #ifdef ZEL_FONTCONFIG
     polices.join();
 #endif
-    // And the icon, which needs the application, while the window is built.
-    std::jthread icone([] { tk::imageIcone(); });
+    // And, now that the application exists, the list of the fonts and the icon, while the window is
+    // built (its first texts wait for the list if it is not ready).
+    std::jthread icone([] {
+        QFontDatabase::families();
+        tk::imageIcone();
+    });
     return executerProtege([] {
         SelCarte fenetre;
         fenetre.Form_Load(); // the whole start-up, before the window first shows

@@ -194,5 +194,6 @@ void SelCarte::construire()
     }
     for (int i = 0; i <= 7; ++i)
         Cartes(i)->lower();
+    Cartes(0)->picture().lireEnAvance(); // the map shown at start-up, read while the window is built
     setWindowIcon(tk::icone()); // last: it may be drawn meanwhile on the other core
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <tuple>
 #include "shared/erreurs.h"
 #include "toolkit/twips.h"
 
@@ -14,6 +16,8 @@ struct Picture::Source {
     QString chemin;
     VectorPicture vecteur;
     bool lu = false;
+    // Read on another thread, when asked ahead: the picture and what went wrong.
+    std::future<std::pair<VectorPicture, QString>> enCours;
 };
 
 Picture::Picture(const VectorPicture& v) : source_(std::make_shared<Source>())
@@ -37,7 +41,10 @@ const VectorPicture& Picture::vecteur() const
         return vide;
     if (!source_->lu) {
         QString erreur;
-        source_->vecteur = VectorPicture::load(source_->chemin, &erreur);
+        if (source_->enCours.valid())
+            std::tie(source_->vecteur, erreur) = source_->enCours.get();
+        else
+            source_->vecteur = VectorPicture::load(source_->chemin, &erreur);
         source_->lu = true;
         if (source_->vecteur.isNull())
             zel::erreur(("Image illisible : " + (erreur.isEmpty() ? source_->chemin : erreur)).toStdString());
@@ -45,9 +52,20 @@ const VectorPicture& Picture::vecteur() const
     return source_->vecteur;
 }
 
+void Picture::lireEnAvance() const
+{
+    if (!source_ || source_->lu || source_->enCours.valid())
+        return;
+    source_->enCours = std::async(std::launch::async, [chemin = source_->chemin] {
+        QString erreur;
+        VectorPicture v = VectorPicture::load(chemin, &erreur);
+        return std::make_pair(std::move(v), erreur);
+    });
+}
+
 void Picture::liberer() const
 {
-    if (source_ && !source_->chemin.isEmpty()) {
+    if (source_ && !source_->chemin.isEmpty() && !source_->enCours.valid()) {
         source_->vecteur = VectorPicture();
         source_->lu = false;
     }

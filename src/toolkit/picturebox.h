@@ -26,6 +26,9 @@ public:
     bool isNull() const { return !source_ && image_.isNull(); }
     bool estVectoriel() const { return static_cast<bool>(source_); }
     const VectorPicture& vecteur() const;
+    // For a picture read from a file: starts reading it on another thread, so that its first drawing
+    // finds it read (or waits for the rest).
+    void lireEnAvance() const;
     // For a picture read from a file: lets go of what was read, to be read again if drawn again.
     void liberer() const;
     const QImage& raster() const { return image_; }
