@@ -5,6 +5,7 @@
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/twips.h"
+#include "toolkit/vectorpicture.h"
 
 using tk::PictureBox;
 
@@ -133,4 +134,33 @@ TEST(ImageBox, ADisabledOneLetsThePressThroughToTheMap)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_DOUBLE_EQ(spy[0][2].toDouble(), 450.0);
     EXPECT_DOUBLE_EQ(spy[0][3].toDouble(), 450.0);
+}
+
+// A map's image is held at one byte a pixel while it has few colours; drawing more than 256 colours
+// on it must keep every one exactly, and a backup taken before must not change.
+TEST(PictureBox, AMapKeepsEveryColourDrawnOnItBeyond256AndItsBackupStaysAsTaken)
+{
+    const VectorPicture carte = VectorPicture::fromData(
+        R"(<svg viewBox="0 0 100 80"><rect width="100" height="80" fill="#336699"/>)"
+        R"(<rect x="10" y="10" width="30" height="20" fill="#cc0000"/></svg>)",
+        QStringLiteral("carte"));
+    ASSERT_FALSE(carte.isNull());
+    PictureBox b, sauvegarde;
+    b.resize(100, 80);
+    sauvegarde.resize(100, 80);
+    b.setPicture(tk::Picture(carte));
+    EXPECT_EQ(b.Point(300, 300), 0x000000CC);
+    sauvegarde.setPicture(b.image());
+
+    // 300 boxes of 3 x 3 pixels, each of its own colour, over the whole area.
+    const auto couleurDe = [](int k) { return static_cast<uint32_t>(0x00010000 * (k % 7) + 0x00000100 * (k / 7) + 40 + k % 50); };
+    for (int k = 0; k < 300; ++k) {
+        const double x = (k % 30) * 45.0 + 15, y = (k / 30) * 105.0 + 15;
+        b.Box(x, y, x + 45, y + 45, couleurDe(k));
+    }
+    for (int k = 0; k < 300; ++k)
+        EXPECT_EQ(b.Point((k % 30) * 45.0 + 30, (k / 30) * 105.0 + 30), static_cast<int32_t>(couleurDe(k))) << k;
+    EXPECT_EQ(b.Point(1485, 1185), 0x00996633); // the map's own colour where nothing was drawn
+    EXPECT_EQ(sauvegarde.Point(30, 30), 0x00996633);
+    EXPECT_EQ(sauvegarde.Point(300, 300), 0x000000CC);
 }
