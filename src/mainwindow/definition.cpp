@@ -1,11 +1,10 @@
 // The main window as designed: every control at its design place and size, in twips.
-#include <QIcon>
 #include <QListWidget>
 #include <QRadioButton>
 #include "mainwindow/selcarte.h"
 #include "shared/zelglobal.h"
-#include "toolkit/icone.h"
 #include "toolkit/fabrique.h"
+#include "toolkit/icone.h"
 #include "toolkit/twips.h"
 
 using tk::placer;
@@ -159,11 +158,13 @@ void SelCarte::construire()
     connect(Carte, &tk::PictureBox::pression, this,
             [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
 
-    NomLieu(0) = creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "), police("Arial", 9.75, true));
+    NomLieu(0) = creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "),
+                                police("Arial", 9.75, true));
     NomLieu(0)->setAutoSize(true);
     NomLieu(0)->hide();
 
-    Légende = creerEtiquette(Carte, 4230, 660, 1185, 345, QStringLiteral(" Légende "), police("Arial", 12, true), true, false);
+    Légende = creerEtiquette(Carte, 4230, 660, 1185, 345, QStringLiteral(" Légende "), police("Arial", 12, true),
+                             true, false);
     Légende->setAutoSize(true);
     Légende->hide();
     connect(Légende, &tk::Etiquette::clic, this, [this] { Légende_Click(); });

@@ -1,16 +1,16 @@
 #include "scorewindow/scorezelmo.h"
 
-#include <QIcon>
 #include <QPainter>
 #include <cmath>
 #include "shared/barretaches.h"
 #include "shared/scores.h"
 #include "shared/zelglobal.h"
-#include "toolkit/icone.h"
 #include "toolkit/fabrique.h"
+#include "toolkit/icone.h"
 #include "toolkit/twips.h"
-#include "toolkit/vectorpicture.h"
 
+using tk::creerEtiquette;
+using tk::creerPanneau;
 using tk::placer;
 using tk::police;
 
@@ -72,8 +72,8 @@ ScoreZelmo::ScoreZelmo(QWidget* parent) : QDialog(parent)
     vkLabel1->alignment = 2;
     vkLabel1->setFont(police("Arial", 26.25, true));
 
-    Label1 = tk::creerEtiquette(this, 3300, 60, 2565, 615, QStringLiteral("par l'équipe Zelmoria"),
-                       italique(police("Arial", 11.25, true)), false);
+    Label1 = creerEtiquette(this, 3300, 60, 2565, 615, QStringLiteral("par l'équipe Zelmoria"),
+                            italique(police("Arial", 11.25, true)), false);
     Label1->setFondCouleur(0x0000FFFF);
 
     Image1 = new tk::ImageBox(this);
@@ -81,44 +81,44 @@ ScoreZelmo::ScoreZelmo(QWidget* parent) : QDialog(parent)
     Image1->setPicture(tk::Picture::fichier(QStringLiteral(":/icons/apropos.svg")));
 
     const QFont version = italique(police("Arial", 11.25, true));
-    Label2(0) = tk::creerEtiquette(this, 120, 780, 1365, 345, QStringLiteral("Version 2.0"), version, true);
+    Label2(0) = creerEtiquette(this, 120, 780, 1365, 345, QStringLiteral("Version 2.0"), version, true);
     // The notice cannot fit its design box at the version's size: two lines of a smaller size, and
     // the box taller by the free strip below it.
-    Label2(1) = tk::creerEtiquette(this, 1530, 780, 2385, 435,
-                          QStringLiteral("Licence MIT · INSEE/Etalab,\nGeoNames, Natural Earth"),
-                          italique(police("Arial", 8.25, true)), true);
+    Label2(1) = creerEtiquette(this, 1530, 780, 2385, 435,
+                               QStringLiteral("Licence MIT · INSEE/Etalab,\nGeoNames, Natural Earth"),
+                               italique(police("Arial", 8.25, true)), true);
     for (int i = 0; i <= 1; ++i)
         Label2(i)->setTexteCouleur(0x00000000);
 
-    vkFrame1 = tk::creerPanneau(this, 90, 1230, 5790, 3825, QStringLiteral("Scores à battre"), 0x00800000, 0x00FF0000,
-                       police("Arial", 12.75, true));
+    vkFrame1 = creerPanneau(this, 90, 1230, 5790, 3825, QStringLiteral("Scores à battre"), 0x00800000, 0x00FF0000,
+                            police("Arial", 12.75, true));
     vkFrame1->titleheight = 320;
 
     for (int k = 1; k <= 6; ++k) {
         const PanneauScore& d = Panneaux[k - 1];
         const QFont titre = police(k == ZelGlobal::JeuSousPréfectures ? "Arial Narrow" : "Arial", 12, true);
-        tk::GradientFrame* p = tk::creerPanneau(vkFrame1, d.left, d.top, 1845, 1665,
-                                       QString::fromUtf8(ZelGlobal::Mode(k).panneau), d.titre1, d.titre2, titre);
+        tk::GradientFrame* p = creerPanneau(vkFrame1, d.left, d.top, 1845, 1665,
+                                            QString::fromUtf8(ZelGlobal::Mode(k).panneau), d.titre1, d.titre2, titre);
         p->titleheight = 300;
         p->backcolor1 = 0x00FFFFFF;
         p->backcolor2 = 0x00E0E0E0;
         vkScore(k) = p;
 
-        Label3(d.m) = tk::creerEtiquette(p, 60, 360, 1185, 285, QStringLiteral("Meilleur score"), msSansSerif(8.25, false),
-                                false);
-        SPoints(k) = tk::creerEtiquette(p, 1230, 330, 555, 285, QStringLiteral("0000"), msSansSerif(8.25, true), true);
+        Label3(d.m) = creerEtiquette(p, 60, 360, 1185, 285, QStringLiteral("Meilleur score"), msSansSerif(8.25, false),
+                                     false);
+        SPoints(k) = creerEtiquette(p, 1230, 330, 555, 285, QStringLiteral("0000"), msSansSerif(8.25, true), true);
 
-        tk::GradientFrame* interieur = tk::creerPanneau(p, 60, 630, 1725, 645, QStringLiteral("obtenu par"), d.titreInterieur1,
-                                               d.titreInterieur2, police("Arial", 9.75, true));
+        tk::GradientFrame* interieur = creerPanneau(p, 60, 630, 1725, 645, QStringLiteral("obtenu par"),
+                                                    d.titreInterieur1, d.titreInterieur2, police("Arial", 9.75, true));
         interieur->backcolor1 = d.corps1;
         interieur->backcolor2 = d.corps2;
         interieur->forecolor = 0x00000000;
         vkFrame2(d.j) = interieur;
-        SNom(k) = tk::creerEtiquette(interieur, 60, 270, 1605, 315, QStringLiteral("personne"), msSansSerif(9.75, true),
-                            true);
+        SNom(k) = creerEtiquette(interieur, 60, 270, 1605, 315, QStringLiteral("personne"), msSansSerif(9.75, true),
+                                 true);
 
-        Label3(d.n) = tk::creerEtiquette(p, 60, 1350, 405, 225, QStringLiteral("le"), police("Arial", 9), false);
-        SDate(k) = tk::creerEtiquette(p, 480, 1290, 1305, 315, QStringLiteral("Date"), msSansSerif(9.75, true), true);
+        Label3(d.n) = creerEtiquette(p, 60, 1350, 405, 225, QStringLiteral("le"), police("Arial", 9), false);
+        SDate(k) = creerEtiquette(p, 480, 1290, 1305, 315, QStringLiteral("Date"), msSansSerif(9.75, true), true);
     }
 
     OkApropos = new tk::GradientButton(this);

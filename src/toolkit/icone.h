@@ -5,8 +5,8 @@
 
 namespace tk {
 
-// The icon's picture, 32 pixels square, drawn on the first call; any thread may ask for it, even
-// before the application is made (it needs no font and no screen).
+// The icon's picture, 32 pixels square, drawn on the first call; any thread may ask for it once the
+// application is made (a painter needs the application's default font).
 const QImage& imageIcone();
 
 // The icon for a window (from the GUI thread).

@@ -188,7 +188,7 @@ QImage& PictureBox::surface()
                 image_ = QImage(pixels, QImage::Format_RGB32);
                 QPainter p(&image_);
                 p.scale(ratio, ratio);
-                dessinerVecteur(p, QRect(QPoint(0, 0), taille), ratio);
+                dessinerVecteur(p, QRect(QPoint(0, 0), taille), fondVecteur(taille, ratio));
             }
             image_.setDevicePixelRatio(ratio);
             // Drawn: a map read from a file is not kept twice, as shapes and as pixels.
@@ -228,10 +228,11 @@ QRectF PictureBox::cadreVecteur(const QSize& taille) const
     return QRectF(0, 0, qMax(1, enPixelsX(cadre.width())), qMax(1, enPixelsY(cadre.height())));
 }
 
-QColor PictureBox::fondVecteur(const QRectF& cadre, qreal ratio) const
+QColor PictureBox::fondVecteur(const QSize& taille, qreal ratio) const
 {
     if (echelleImage_ <= 0)
         return palette().color(QPalette::Window);
+    const QRectF cadre = cadreVecteur(taille);
     // The colour of the frame's bottom-right pixel, drawn alone as the whole picture would draw it.
     QImage coin(1, 1, QImage::Format_ARGB32_Premultiplied);
     coin.fill(Qt::transparent);
@@ -247,14 +248,13 @@ QColor PictureBox::fondVecteur(const QRectF& cadre, qreal ratio) const
     return c.alpha() == 255 ? c : QColor(Qt::black);
 }
 
-void PictureBox::dessinerVecteur(QPainter& p, const QRect& z, qreal ratio, const QRect& expose) const
+void PictureBox::dessinerVecteur(QPainter& p, const QRect& z, const QColor& fond, const QRect& expose) const
 {
-    // What the picture leaves bare takes the colour behind it: the picture's own bottom-right corner
-    // for a scaled picture (the box's leftover edge too), the box's background for a stretched one.
-    // The screen and the surface are drawn by this one sequence, so that they agree pixel for pixel.
+    // What the picture leaves bare takes the colour behind it (fondVecteur). The screen and the
+    // surface are drawn by this one sequence, so that they agree pixel for pixel.
     const QRectF cadre = cadreVecteur(z.size());
     p.save();
-    p.fillRect(z, fondVecteur(cadre, ratio));
+    p.fillRect(z, fond);
     p.setClipRect(expose.isNull() ? z : z & expose);
     p.translate(z.topLeft());
     p.setClipRect(cadre, Qt::IntersectClip); // nothing past the frame
@@ -272,6 +272,7 @@ QImage PictureBox::rendreIndexee(const QSize& taille, qreal ratio) const
     QImage cible(pixels, QImage::Format_Indexed8);
     Couleurs couleurs;
     QImage bande(pixels.width(), qMin(hauteurBande, pixels.height()), QImage::Format_RGB32);
+    const QColor fond = fondVecteur(taille, ratio); // the same for every band
     for (int y0 = 0; y0 < pixels.height(); y0 += hauteurBande) {
         const int h = qMin(hauteurBande, pixels.height() - y0);
         {
@@ -280,7 +281,7 @@ QImage PictureBox::rendreIndexee(const QSize& taille, qreal ratio) const
             p.scale(ratio, ratio);
             const int haut = static_cast<int>(std::floor(y0 / ratio));
             const QRect expose(0, haut, taille.width(), static_cast<int>(std::ceil((y0 + h) / ratio)) - haut + 1);
-            dessinerVecteur(p, QRect(QPoint(0, 0), taille), ratio, expose);
+            dessinerVecteur(p, QRect(QPoint(0, 0), taille), fond, expose);
         }
         if (!couleurs.ecrire(h == bande.height() ? bande : bande.copy(0, 0, bande.width(), h), cible, QPoint(0, y0)))
             return {};
@@ -431,7 +432,7 @@ void PictureBox::paintEvent(QPaintEvent* e)
     if (!imageAJour_ && picture_.estVectoriel()) {
         // Nothing drawn on it yet and no pixel read: the picture goes straight to the screen, and the
         // surface is made only when the game needs it.
-        dessinerVecteur(p, zone(), devicePixelRatioF(), e->rect());
+        dessinerVecteur(p, zone(), fondVecteur(zone().size(), devicePixelRatioF()), e->rect());
         return;
     }
     p.drawImage(zone().topLeft(), surface());

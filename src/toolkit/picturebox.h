@@ -103,9 +103,11 @@ private:
     QPointF versPixels(double x, double y) const;
     QRectF cadreVecteur(const QSize& taille) const;
     QImage rendreIndexee(const QSize& taille, qreal ratio) const;
-    QColor fondVecteur(const QRectF& cadre, qreal ratio) const;
+    // The colour behind what a vector picture leaves bare: its own bottom-right corner for a scaled
+    // picture (the box's leftover edge too), the box's background for a stretched one.
+    QColor fondVecteur(const QSize& taille, qreal ratio) const;
     // expose: the part to draw, in the box's coordinates; null for the whole drawing area.
-    void dessinerVecteur(QPainter& p, const QRect& zone, qreal ratio, const QRect& expose = {}) const;
+    void dessinerVecteur(QPainter& p, const QRect& zone, const QColor& fond, const QRect& expose = {}) const;
 
     int bordure_ = 0;
     bool actif_ = true;
