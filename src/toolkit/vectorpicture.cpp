@@ -404,9 +404,11 @@ QPainterPath copie(const QPainterPath& path)
 }
 
 // A long line stroked in pieces of a few hundred points, each ending where the next begins. With
-// round joins and round caps the pieces cover exactly the pixels of the whole, while the stroker
-// builds one small outline at a time rather than one outline of the whole line.
-void tracerParMorceaux(QPainter& painter, const QPainterPath& path)
+// round joins and round caps the pieces make the same shape as the whole, while the stroker builds
+// one small outline at a time rather than one outline of the whole line. A piece whose points,
+// widened by marge, lie wholly outside visible (when not null) is not stroked: it would draw
+// nothing there.
+void tracerParMorceaux(QPainter& painter, const QPainterPath& path, const QRectF& visible, qreal marge)
 {
     constexpr int parMorceau = 256;
     const int n = path.elementCount();
@@ -418,23 +420,37 @@ void tracerParMorceaux(QPainter& painter, const QPainterPath& path)
         return;
     }
     QPainterPath morceau;
+    qreal x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the piece's points span [x0, x1] x [y0, y1]
+    const auto etendre = [&](const QPointF& p, bool premier) {
+        x0 = premier ? p.x() : qMin(x0, p.x());
+        x1 = premier ? p.x() : qMax(x1, p.x());
+        y0 = premier ? p.y() : qMin(y0, p.y());
+        y1 = premier ? p.y() : qMax(y1, p.y());
+    };
+    const auto tracer = [&] {
+        if (visible.isNull() || QRectF(QPointF(x0 - marge, y0 - marge), QPointF(x1 + marge, y1 + marge)).intersects(visible))
+            painter.drawPath(morceau);
+    };
     int points = 0;
     for (int i = 0; i < n; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
             morceau.moveTo(e);
+            etendre(e, morceau.elementCount() == 1);
             points = 1;
             continue;
         }
         morceau.lineTo(e);
+        etendre(e, false);
         if (++points >= parMorceau) {
-            painter.drawPath(morceau);
+            tracer();
             morceau = QPainterPath();
             morceau.moveTo(e);
+            etendre(e, true);
             points = 1;
         }
     }
-    painter.drawPath(morceau);
+    tracer();
 }
 
 } // namespace
@@ -462,11 +478,9 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
     const qreal pixel = deviceScale > 0 ? 2 / deviceScale : 0;
     for (const Item& item : d->items) {
         const Style& s = item.style;
-        if (!visible.isNull()) {
-            const qreal marge = (s.stroke ? qMax(s.strokeWidth, minPen) : 0) / 2 + pixel;
-            if (!item.bounds.adjusted(-marge, -marge, marge, marge).intersects(visible))
-                continue;
-        }
+        const qreal marge = (s.stroke ? qMax(s.strokeWidth, minPen) : 0) / 2 + pixel;
+        if (!visible.isNull() && !item.bounds.adjusted(-marge, -marge, marge, marge).intersects(visible))
+            continue;
         if (item.isText) {
             if (!s.fill)
                 continue;
@@ -503,7 +517,7 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
         if (s.stroke) {
             painter.setPen(QPen(*s.stroke, qMax(s.strokeWidth, minPen), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(Qt::NoBrush);
-            tracerParMorceaux(painter, item.path);
+            tracerParMorceaux(painter, item.path, visible, marge);
         }
     }
     painter.restore();

@@ -164,3 +164,20 @@ TEST(PictureBox, AMapKeepsEveryColourDrawnOnItBeyond256AndItsBackupStaysAsTaken)
     EXPECT_EQ(sauvegarde.Point(30, 30), 0x00996633);
     EXPECT_EQ(sauvegarde.Point(300, 300), 0x000000CC);
 }
+
+// A map's image is drawn in bands of rows, each stroking only the pieces of border that reach it:
+// together they are the map as the screen shows it, painted at once.
+TEST(PictureBox, AMapDrawnBandByBandIsTheMapPaintedAtOnce)
+{
+    PictureBox b;
+    b.setBordure(true);
+    b.resize(1024, 1080);
+    b.setEchelleImage(1.33); // as the game on a 1080-pixel screen
+    for (int i = 0; i <= 7; ++i) {
+        b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte%1.svg").arg(i)));
+        QImage écran(b.size(), QImage::Format_RGB32);
+        b.render(&écran); // before any pixel is read: straight from the picture
+        EXPECT_EQ(écran.copy(b.rect().adjusted(2, 2, -2, -2)), b.image().raster().convertToFormat(QImage::Format_RGB32))
+            << "map " << i;
+    }
+}
