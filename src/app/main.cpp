@@ -6,7 +6,10 @@
 #include <malloc.h>
 #endif
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #ifdef ZEL_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -23,26 +26,35 @@ int main(int argc, char* argv[])
     // into its heap after the first is freed, where they stay counted against the process long
     // after: a fixed threshold keeps every large block mapped on its own and gives it back at once.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    // The start-up's helper threads allocate little, and briefly: they share the one heap rather
-    // than each opening a heap of its own that would stay.
-    mallopt(M_ARENA_MAX, 1);
+    // Two heaps: the start-up's first helper thread allocates in a heap of its own while the window is
+    // built in the main one (with one heap for both, each would wait on the other at every
+    // allocation), and later threads share these two rather than each opening a heap that would stay.
+    mallopt(M_ARENA_MAX, 2);
 #endif
+    // Prepared on another core while the application connects to the display and the window is
+    // built: the fonts' configuration, then, once the application exists, the list of the fonts and
+    // the icon. The window's first texts wait for the list if it is not ready.
+    std::mutex verrou;
+    std::condition_variable_any signal;
+    bool applicationPrete = false;
+    std::jthread preparation([&](std::stop_token arret) {
 #ifdef ZEL_FONTCONFIG
-    // The fonts' configuration is read on the second core while the application connects to the
-    // display: the window's first texts need it, and it is about a sixth of the start-up's work.
-    std::jthread polices([] { FcInit(); });
+        FcInit();
 #endif
-    ZelApplication app(argc, argv);
-    zel::installerBureau(std::make_shared<tk::BureauQt>());
-#ifdef ZEL_FONTCONFIG
-    polices.join();
-#endif
-    // And, now that the application exists, the list of the fonts and the icon, while the window is
-    // built (its first texts wait for the list if it is not ready).
-    std::jthread icone([] {
+        std::unique_lock attente(verrou);
+        if (!signal.wait(attente, arret, [&] { return applicationPrete; }))
+            return; // no application after all
+        attente.unlock();
         QFontDatabase::families();
         tk::imageIcone();
     });
+    ZelApplication app(argc, argv);
+    zel::installerBureau(std::make_shared<tk::BureauQt>());
+    {
+        const std::lock_guard garde(verrou);
+        applicationPrete = true;
+    }
+    signal.notify_one();
     return executerProtege([] {
         SelCarte fenetre;
         fenetre.Form_Load(); // the whole start-up, before the window first shows

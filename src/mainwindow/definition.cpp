@@ -61,6 +61,44 @@ void SelCarte::construire()
     setWindowTitle(QStringLiteral("Zelmoria  par l'équipe Zelmoria  Version 2.0"));
     resize(tk::enPixelsX(LargeurClientDessin), tk::enPixelsY(HauteurClientDessin));
 
+    // The map and its pieces first: they need no font, while the fonts' list may still be in the
+    // making on the other core.
+    Carte = new tk::PictureBox(this);
+    Carte->setBordure(true);
+    placer(Carte, 4590, 30, 11460, 12105);
+    Carte->DrawWidth = 2;
+    Carte->setPicture(tk::Picture::fichier(cheminCarte(-1)));
+    connect(Carte, &tk::PictureBox::pression, this,
+            [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
+
+    Depts(0) = new tk::ImageBox(Carte);
+    placer(Depts(0), 9420, 30, 1935, 1935);
+    Depts(0)->setPicture(tk::Picture::fichier(cheminDepartement(0)));
+    Depts(0)->hide();
+    for (int i = 1; i <= 97; ++i) {
+        auto* d = new tk::ImageBox(Carte);
+        // Every piece waits in the map's free top-left corner until a game moves it to its place.
+        placer(d, 15, 15, 1815, 1815);
+        d->setPicture(tk::Picture::fichier(cheminDepartement(i)));
+        d->setVisible(i != 20);
+        Depts(i) = d;
+    }
+
+    // Hidden picture holders, stacked near the bottom-left corner.
+    for (int i = 0; i <= 7; ++i) {
+        auto* c = new tk::PictureBox(this);
+        // The same border as the map, so that a holder given the map's size has the map's drawing
+        // area and the backup goes back and forth pixel for pixel.
+        c->setBordure(true);
+        placer(c, 60 + (i % 4) * 780, 9030 + (i / 4) * 960, 2000, 2000);
+        c->setPicture(tk::Picture::fichier(cheminCarte(i)));
+        c->hide();
+        Cartes(i) = c;
+    }
+    for (int i = 0; i <= 7; ++i)
+        Cartes(i)->lower();
+    Cartes(0)->picture().lireEnAvance(); // the map shown at start-up, read while the window is built
+
     // Answers and points.
     Frame3 = new tk::Cadre(this);
     placer(Frame3, 60, 30, 4455, 3975);
@@ -149,15 +187,7 @@ void SelCarte::construire()
     connect(ModifChoix, &QAbstractButton::clicked, this, [this] { ModifChoix_Click(); });
     connect(Apprendre, &QAbstractButton::clicked, this, [this] { Apprendre_Click(); });
 
-    // The map.
-    Carte = new tk::PictureBox(this);
-    Carte->setBordure(true);
-    placer(Carte, 4590, 30, 11460, 12105);
-    Carte->DrawWidth = 2;
-    Carte->setPicture(tk::Picture::fichier(cheminCarte(-1)));
-    connect(Carte, &tk::PictureBox::pression, this,
-            [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
-
+    // The labels on the map, under its pieces as the design has them.
     NomLieu(0) = creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "),
                                 police("Arial", 9.75, true));
     NomLieu(0)->setAutoSize(true);
@@ -169,32 +199,7 @@ void SelCarte::construire()
     Légende->hide();
     connect(Légende, &tk::Etiquette::clic, this, [this] { Légende_Click(); });
 
-    Depts(0) = new tk::ImageBox(Carte);
-    placer(Depts(0), 9420, 30, 1935, 1935);
-    Depts(0)->setPicture(tk::Picture::fichier(cheminDepartement(0)));
-    Depts(0)->hide();
-    for (int i = 1; i <= 97; ++i) {
-        auto* d = new tk::ImageBox(Carte);
-        // Every piece waits in the map's free top-left corner until a game moves it to its place.
-        placer(d, 15, 15, 1815, 1815);
-        d->setPicture(tk::Picture::fichier(cheminDepartement(i)));
-        d->setVisible(i != 20);
-        Depts(i) = d;
-    }
-
-    // Hidden picture holders, stacked near the bottom-left corner.
-    for (int i = 0; i <= 7; ++i) {
-        auto* c = new tk::PictureBox(this);
-        // The same border as the map, so that a holder given the map's size has the map's drawing
-        // area and the backup goes back and forth pixel for pixel.
-        c->setBordure(true);
-        placer(c, 60 + (i % 4) * 780, 9030 + (i / 4) * 960, 2000, 2000);
-        c->setPicture(tk::Picture::fichier(cheminCarte(i)));
-        c->hide();
-        Cartes(i) = c;
-    }
-    for (int i = 0; i <= 7; ++i)
-        Cartes(i)->lower();
-    Cartes(0)->picture().lireEnAvance(); // the map shown at start-up, read while the window is built
+    Légende->stackUnder(Depts(0));
+    NomLieu(0)->stackUnder(Légende);
     setWindowIcon(tk::icone()); // last: it may be drawn meanwhile on the other core
 }
