@@ -19,7 +19,8 @@ void SelCarte::ModifChoix_Click()
     Commencer->show();
     Carte->setActif(false);
     for (int i = 1; i <= 97; ++i)
-        Depts(i)->hide();
+        if (tk::ImageBox* d = Depts.existant(i))
+            d->hide();
 }
 
 void SelCarte::Quitter_Click()

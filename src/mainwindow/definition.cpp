@@ -61,8 +61,8 @@ void SelCarte::construire()
     setWindowTitle(QStringLiteral("Zelmoria  par l'équipe Zelmoria  Version 2.0"));
     resize(tk::enPixelsX(LargeurClientDessin), tk::enPixelsY(HauteurClientDessin));
 
-    // The map and its pieces first: they need no font, while the fonts' list may still be in the
-    // making on the other core.
+    // The map first: it needs no font, while the fonts' list may still be in the making on the
+    // other core.
     Carte = new tk::PictureBox(this);
     Carte->setBordure(true);
     placer(Carte, 4590, 30, 11460, 12105);
@@ -71,18 +71,12 @@ void SelCarte::construire()
     connect(Carte, &tk::PictureBox::pression, this,
             [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
 
-    Depts(0) = new tk::ImageBox(Carte);
+    Depts.poser(0, new tk::ImageBox(Carte));
     placer(Depts(0), 9420, 30, 1935, 1935);
     Depts(0)->setPicture(tk::Picture::fichier(cheminDepartement(0)));
     Depts(0)->hide();
-    for (int i = 1; i <= 97; ++i) {
-        auto* d = new tk::ImageBox(Carte);
-        // Every piece waits in the map's free top-left corner until a game moves it to its place.
-        placer(d, 15, 15, 1815, 1815);
-        d->setPicture(tk::Picture::fichier(cheminDepartement(i)));
-        d->setVisible(i != 20);
-        Depts(i) = d;
-    }
+    Depts.fabrique([this](int i) { return nouvellePièce(i); });
+    NomLieu.fabrique([this](int i) { return nouveauNomLieu(i); });
 
     // Hidden picture holders, stacked near the bottom-left corner.
     for (int i = 0; i <= 7; ++i) {
@@ -188,8 +182,8 @@ void SelCarte::construire()
     connect(Apprendre, &QAbstractButton::clicked, this, [this] { Apprendre_Click(); });
 
     // The labels on the map, under its pieces as the design has them.
-    NomLieu(0) = creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "),
-                                police("Arial", 9.75, true));
+    NomLieu.poser(0, creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "),
+                                police("Arial", 9.75, true)));
     NomLieu(0)->setAutoSize(true);
     NomLieu(0)->hide();
 

@@ -83,12 +83,16 @@ void SelCarte::Form_Load()
     RetourLigne = QStringLiteral("\r\n");
 
     // 17. The department pictures follow the map's scale; they show only when a game places them.
+    // Those not made yet are made so when first asked for.
     for (int i = 1; i <= 97; ++i) {
-        tk::ImageBox* d = Depts(i);
+        tk::ImageBox* d = Depts.existant(i);
+        if (!d)
+            continue;
         d->deplacer(tk::gauche(d) * Échelle, tk::haut(d) * Échelle, tk::largeur(d) * Échelle, tk::hauteur(d) * Échelle);
         d->setEnabled(false);
         d->hide();
     }
+    piècesÀLÉchelle_ = true;
 
     // 18. The holders of the plain map and of the six mode maps take the map's size. The maps are
     // drawn at the scale of the places' coordinates: stretched to the map's area, whose height-to-width
@@ -101,22 +105,9 @@ void SelCarte::Form_Load()
         placer(Cartes(i), tk::gauche(Cartes(i)), tk::haut(Cartes(i)), tk::largeur(Cartes(i)), tk::hauteur(Carte));
     }
 
-    // 19. One place-name label per question.
-    tk::Etiquette* modele = NomLieu(0);
-    for (int i = 1; i <= 97; ++i) {
-        auto* e = new tk::Etiquette(Carte);
-        e->setFont(modele->font());
-        e->setFrameStyle(modele->frameStyle());
-        e->setAlignment(modele->alignment());
-        e->setGeometry(modele->geometry());
-        e->setCaption(modele->caption());
-        e->setAutoSize(true);
-        e->hide();
-        placer(e, tk::gauche(e), tk::haut(e), tk::largeur(e) * Échelle, tk::hauteur(e));
-        placer(e, tk::gauche(e), tk::haut(e), tk::largeur(e), tk::hauteur(e) * Échelle);
-        NomLieu(i) = e;
-    }
+    // 19. One place-name label per question, made as a copy of NomLieu(0) when first asked for.
     // The message label shows above everything on the map: the labels and pieces made after it too.
+    nomsLieuxPrêts_ = true;
     Légende->raise();
 
     // 20-21.
@@ -141,6 +132,57 @@ void SelCarte::Form_Load()
 
     // 25.
     ChargeDonnées();
+}
+
+tk::ImageBox* SelCarte::nouvellePièce(int i)
+{
+    auto* d = new tk::ImageBox(Carte);
+    // Every piece waits in the map's free top-left corner until a game moves it to its place.
+    placer(d, 15, 15, 1815, 1815);
+    d->setPicture(tk::Picture::fichier(cheminDepartement(i)));
+    if (!piècesÀLÉchelle_) {
+        d->setVisible(i != 20);
+        return d;
+    }
+    d->deplacer(tk::gauche(d) * Échelle, tk::haut(d) * Échelle, tk::largeur(d) * Échelle, tk::hauteur(d) * Échelle);
+    d->setEnabled(false);
+    d->hide();
+    // Stacked as if all had been made at once: over the pieces before it, under those after it,
+    // the place labels and Légende.
+    QWidget* dessus = nullptr;
+    for (int j = i + 1; j <= 97 && !dessus; ++j)
+        dessus = Depts.existant(j);
+    for (int j = 1; j <= 97 && !dessus; ++j)
+        dessus = NomLieu.existant(j);
+    if (!dessus && nomsLieuxPrêts_)
+        dessus = Légende;
+    if (dessus)
+        d->stackUnder(dessus);
+    return d;
+}
+
+tk::Etiquette* SelCarte::nouveauNomLieu(int i)
+{
+    if (!nomsLieuxPrêts_)
+        return nullptr;
+    // A copy of the model label, at the map's scale.
+    const tk::Etiquette* modele = NomLieu(0);
+    auto* e = new tk::Etiquette(Carte);
+    e->setFont(modele->font());
+    e->setFrameStyle(modele->frameStyle());
+    e->setAlignment(modele->alignment());
+    e->setGeometry(modele->geometry());
+    e->setCaption(modele->caption());
+    e->setAutoSize(true);
+    e->hide();
+    placer(e, tk::gauche(e), tk::haut(e), tk::largeur(e) * Échelle, tk::hauteur(e));
+    placer(e, tk::gauche(e), tk::haut(e), tk::largeur(e), tk::hauteur(e) * Échelle);
+    // Over the pieces and the labels before it, under those after it and Légende.
+    QWidget* dessus = nullptr;
+    for (int j = i + 1; j <= 97 && !dessus; ++j)
+        dessus = NomLieu.existant(j);
+    e->stackUnder(dessus ? dessus : Légende);
+    return e;
 }
 
 void SelCarte::ChargeDonnées()

@@ -61,8 +61,10 @@ void SelCarte::lancerPartie()
     Suivant->setEnabled(false);
     Carte->setActif(true);
     for (int i = 1; i <= 97; ++i) {
-        Depts(i)->hide();
-        NomLieu(i)->hide();
+        if (tk::ImageBox* d = Depts.existant(i))
+            d->hide();
+        if (tk::Etiquette* e = NomLieu.existant(i))
+            e->hide();
     }
     Carte->setPicture(Cartes(NumCarte)->picture());
     SauveCarte();

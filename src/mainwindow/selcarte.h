@@ -14,6 +14,27 @@ class QListWidget;
 class QRadioButton;
 class ScoreZelmo;
 
+// Controls made the first time they are asked for, by a maker given once: a game shows few of the
+// map's pieces and place labels, and the start-up makes none of them. existant() does not make one.
+template <class T, int Haut>
+class ControlesALaDemande {
+public:
+    T* operator()(int i)
+    {
+        T*& c = d_(i);
+        if (!c && faire_)
+            c = faire_(i);
+        return c;
+    }
+    T* existant(int i) const { return d_(i); }
+    void poser(int i, T* c) { d_(i) = c; }
+    void fabrique(std::function<T*(int)> faire) { faire_ = std::move(faire); }
+
+private:
+    zel::Tableau<T*, Haut> d_;
+    std::function<T*(int)> faire_;
+};
+
 class SelCarte : public QWidget {
     Q_OBJECT
 public:
@@ -88,9 +109,9 @@ public:
 
     // The map and what lies on it.
     tk::PictureBox* Carte;
-    zel::Tableau<tk::Etiquette*, 97> NomLieu; // only element 0 exists until the start-up creates the rest
+    ControlesALaDemande<tk::Etiquette, 97> NomLieu; // 1 to 97: null until the start-up is done
     tk::Etiquette* Légende;
-    zel::Tableau<tk::ImageBox*, 97> Depts;
+    ControlesALaDemande<tk::ImageBox, 97> Depts;
 
     // Hidden picture holders.
     zel::Tableau<tk::PictureBox*, 7> Cartes;
@@ -133,6 +154,12 @@ private:
     bool partieEnCours(int partie) const;
     void abandonnerAttente();
     static void bipSystème();
+
+    // The pieces and place labels of the map, as the design and the start-up make them.
+    tk::ImageBox* nouvellePièce(int i);
+    tk::Etiquette* nouveauNomLieu(int i);
+    bool piècesÀLÉchelle_ = false; // the start-up has scaled and hidden the pieces
+    bool nomsLieuxPrêts_ = false;  // the start-up has made the place labels and raised Légende
 
     // Each game start gives the game a new number: a check that waited through it knows its game is gone.
     int partie_ = 0;

@@ -66,7 +66,6 @@ struct Session {
     Geometrie geo;
     std::optional<Accessible> acc;
     Accessible::Noeud trouver, numDept, bonnes, fausses, liste, suivant;
-    std::vector<Accessible::Noeud> nomsDeLieux;
 
     explicit Session(const QByteArray& ini = {})
     {
@@ -91,17 +90,23 @@ struct Session {
         // Right answers at the left of the answers panel, wrong ones at its right.
         bonnes = label(QStringLiteral("100"), [&](const QRect& r) { return r.x() < fenetre.zone.x() + 200; });
         fausses = label(QStringLiteral("100"), [&](const QRect& r) { return r.x() > fenetre.zone.x() + 200; });
-        for (const auto& n : arbre) {
+        for (const auto& n : arbre)
             if (n.role == QLatin1String("list"))
                 liste = n;
-            if (n.role == QLatin1String("label") && n.nom == QLatin1String(" Nom du Lieu "))
-                nomsDeLieux.push_back(n); // element 0, then those of questions 1 to 97
-        }
         suivant = acc->trouver(QStringLiteral("push button"), QStringLiteral("Suivant >>>"));
         carteDeDepart = carte();
     }
 
     void cliquerSur(const QString& role, const QString& nom) { serveur.cliquer(acc->trouver(role, nom).zone.center()); }
+
+    // Where the map shows the label of an answered place, bearing its name or number.
+    QRect etiquetteSurLaCarte(const QString& texte) const
+    {
+        for (const auto& n : acc->arbre())
+            if (n.role == QLatin1String("label") && n.nom == texte && geo.dessin().contains(n.zone))
+                return n.zone;
+        throw Echec("no label " + texte.toStdString() + " on the map");
+    }
 
     // The map as the screen shows it once the game has painted it: a mode's map, not the plain one
     // of the start.
@@ -254,7 +259,7 @@ TEST_P(PartieEntiere, JoueeAuClavierEtALaSourisJusquAuRecord)
         ASSERT_EQ(s.acc->nom(s.bonnes), QString::number(bonnes)) << "after " << avant.toStdString();
         ASSERT_EQ(s.acc->nom(s.fausses), QString::number(fausses)) << "after " << avant.toStdString();
         if (mode <= 2)
-            etiquettes.push_back(s.acc->zone(s.nomsDeLieux.at(size_t(q + 1))).translated(-s.geo.zone));
+            etiquettes.push_back(s.etiquetteSurLaCarte(mode == 1 ? lieu->trouver : lieu->numero).translated(-s.geo.zone));
     }
     EXPECT_EQ(question, QStringLiteral("Terminé !"));
     EXPECT_GT(finsParLegende, 0);

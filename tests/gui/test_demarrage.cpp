@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <memory>
+#include <vector>
 #include "mainwindow/selcarte.h"
 #include "shared/zelglobal.h"
 #include "toolkit/bureauqt.h"
@@ -279,14 +280,33 @@ TEST(Demarrage, TheMapBackupComesBackPixelForPixel)
     EXPECT_EQ(pixelsDifferents(f->Cartes(0)->image().raster(), attendue), 0);
 }
 
-TEST(Demarrage, TheMessageLabelLiesAboveEverythingOnTheMap)
+TEST(Demarrage, TheMapsControlsStackAsDesignedUnderTheMessageLabel)
 {
     auto f = demarrer(ecranAvecBarreEnBas(1920, 1080));
-    QWidget* dessus = nullptr;
-    for (QObject* o : f->Carte->children()) // children are kept bottom to top
-        if (auto* w = qobject_cast<QWidget*>(o))
-            dessus = w;
-    EXPECT_EQ(dessus, f->Légende);
+    const auto pile = [&] { // the map's controls, bottom to top
+        std::vector<QWidget*> p;
+        for (QObject* o : f->Carte->children())
+            if (auto* w = qobject_cast<QWidget*>(o))
+                p.push_back(w);
+        return p;
+    };
+    EXPECT_EQ(pile().back(), f->Légende);
+
+    // The pieces and place labels are made when first asked for, in a game's order: they stack as
+    // the design makes them, pieces by number, then labels by number, all under Légende.
+    for (int i : {40, 3, 97, 1, 20}) {
+        f->NomLieu(i);
+        f->Depts(i);
+    }
+    for (int i : {60, 12})
+        f->Depts(i);
+    std::vector<QWidget*> attendu{f->NomLieu(0), f->Depts(0)};
+    for (int i : {1, 3, 12, 20, 40, 60, 97})
+        attendu.push_back(f->Depts(i));
+    for (int i : {1, 3, 20, 40, 97})
+        attendu.push_back(f->NomLieu(i));
+    attendu.push_back(f->Légende);
+    EXPECT_EQ(pile(), attendu);
 }
 
 TEST(Demarrage, TheDepartmentNumberShowsInTheModesThatAskForOne)
