@@ -71,13 +71,6 @@ void SelCarte::construire()
     connect(Carte, &tk::PictureBox::pression, this,
             [this](int bouton, int shift, double x, double y) { Carte_MouseDown(bouton, shift, x, y); });
 
-    Depts.poser(0, new tk::ImageBox(Carte));
-    placer(Depts(0), 9420, 30, 1935, 1935);
-    Depts(0)->setPicture(tk::Picture::fichier(cheminDepartement(0)));
-    Depts(0)->hide();
-    Depts.fabrique([this](int i) { return nouvellePièce(i); });
-    NomLieu.fabrique([this](int i) { return nouveauNomLieu(i); });
-
     // Hidden picture holders, stacked near the bottom-left corner.
     for (int i = 0; i <= 7; ++i) {
         auto* c = new tk::PictureBox(this);
@@ -181,9 +174,10 @@ void SelCarte::construire()
     connect(ModifChoix, &QAbstractButton::clicked, this, [this] { ModifChoix_Click(); });
     connect(Apprendre, &QAbstractButton::clicked, this, [this] { Apprendre_Click(); });
 
-    // The labels on the map, under its pieces as the design has them.
+    // What lies on the map: the model place label, the message label, the pieces (made when first
+    // asked for, above these) and the place labels (made likewise once the start-up is done).
     NomLieu.poser(0, creerEtiquette(Carte, 4035, 120, 1425, 300, QStringLiteral(" Nom du Lieu "),
-                                police("Arial", 9.75, true)));
+                                    police("Arial", 9.75, true)));
     NomLieu(0)->setAutoSize(true);
     NomLieu(0)->hide();
 
@@ -193,7 +187,12 @@ void SelCarte::construire()
     Légende->hide();
     connect(Légende, &tk::Etiquette::clic, this, [this] { Légende_Click(); });
 
-    Légende->stackUnder(Depts(0));
-    NomLieu(0)->stackUnder(Légende);
+    Depts.poser(0, new tk::ImageBox(Carte));
+    placer(Depts(0), 9420, 30, 1935, 1935);
+    Depts(0)->setPicture(tk::Picture::fichier(cheminDepartement(0)));
+    Depts(0)->hide();
+    Depts.fabrique([this](int i) { return nouvellePièce(i); });
+    NomLieu.fabrique([this](int i) { return nouveauNomLieu(i); });
+
     setWindowIcon(tk::icone()); // last: it may be drawn meanwhile on the other core
 }

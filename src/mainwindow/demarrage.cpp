@@ -14,6 +14,14 @@ namespace {
 // Every position on the map is a 16-bit number of twips (a press, a scaled place): on the largest
 // screens the client area, and the map within it, stop short of that.
 constexpr double HauteurClienteMax = 32767;
+
+// A piece at the map's scale, inert and hidden until a game places it.
+void mettreÀLÉchelle(tk::ImageBox* d)
+{
+    d->deplacer(tk::gauche(d) * Échelle, tk::haut(d) * Échelle, tk::largeur(d) * Échelle, tk::hauteur(d) * Échelle);
+    d->setEnabled(false);
+    d->hide();
+}
 } // namespace
 
 double SelCarte::hauteurNonClient() const { return cadre_.top() + cadre_.bottom(); }
@@ -84,14 +92,9 @@ void SelCarte::Form_Load()
 
     // 17. The department pictures follow the map's scale; they show only when a game places them.
     // Those not made yet are made so when first asked for.
-    for (int i = 1; i <= 97; ++i) {
-        tk::ImageBox* d = Depts.existant(i);
-        if (!d)
-            continue;
-        d->deplacer(tk::gauche(d) * Échelle, tk::haut(d) * Échelle, tk::largeur(d) * Échelle, tk::hauteur(d) * Échelle);
-        d->setEnabled(false);
-        d->hide();
-    }
+    for (int i = 1; i <= 97; ++i)
+        if (tk::ImageBox* d = Depts.existant(i))
+            mettreÀLÉchelle(d);
     piècesÀLÉchelle_ = true;
 
     // 18. The holders of the plain map and of the six mode maps take the map's size. The maps are
@@ -144,9 +147,7 @@ tk::ImageBox* SelCarte::nouvellePièce(int i)
         d->setVisible(i != 20);
         return d;
     }
-    d->deplacer(tk::gauche(d) * Échelle, tk::haut(d) * Échelle, tk::largeur(d) * Échelle, tk::hauteur(d) * Échelle);
-    d->setEnabled(false);
-    d->hide();
+    mettreÀLÉchelle(d);
     // Stacked as if all had been made at once: over the pieces before it, under those after it,
     // the place labels and Légende.
     QWidget* dessus = nullptr;

@@ -420,15 +420,8 @@ void tracerParMorceaux(QPainter& painter, const QPainterPath& path, const QRectF
         return;
     }
     QPainterPath morceau;
-    qreal x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the piece's points span [x0, x1] x [y0, y1]
-    const auto etendre = [&](const QPointF& p, bool premier) {
-        x0 = premier ? p.x() : qMin(x0, p.x());
-        x1 = premier ? p.x() : qMax(x1, p.x());
-        y0 = premier ? p.y() : qMin(y0, p.y());
-        y1 = premier ? p.y() : qMax(y1, p.y());
-    };
     const auto tracer = [&] {
-        if (visible.isNull() || QRectF(QPointF(x0 - marge, y0 - marge), QPointF(x1 + marge, y1 + marge)).intersects(visible))
+        if (visible.isNull() || morceau.controlPointRect().adjusted(-marge, -marge, marge, marge).intersects(visible))
             painter.drawPath(morceau);
     };
     int points = 0;
@@ -436,17 +429,14 @@ void tracerParMorceaux(QPainter& painter, const QPainterPath& path, const QRectF
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
             morceau.moveTo(e);
-            etendre(e, morceau.elementCount() == 1);
             points = 1;
             continue;
         }
         morceau.lineTo(e);
-        etendre(e, false);
         if (++points >= parMorceau) {
             tracer();
             morceau = QPainterPath();
             morceau.moveTo(e);
-            etendre(e, true);
             points = 1;
         }
     }
