@@ -55,10 +55,14 @@ int main(int argc, char* argv[])
         applicationPrete = true;
     }
     signal.notify_one();
-    return executerProtege([] {
+    const int statut = executerProtege([] {
         SelCarte fenetre;
         fenetre.Form_Load(); // the whole start-up, before the window first shows
         fenetre.show();
         return QApplication::exec();
     });
+    // The helper reads the fonts' list of this application: when the program ends right after its
+    // start-up, it may not have begun yet, and must not find the application gone.
+    preparation.join();
+    return statut;
 }
