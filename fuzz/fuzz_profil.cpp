@@ -31,11 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const zel::FichierProfil relu = zel::FichierProfil::depuisOctets(ecrit);
     if (relu.valeur(kSections[s], kCles[c]) != QStringLiteral("v  %1 é").arg(data[0]))
         __builtin_trap();
+    // A file in Windows-1252 keeps every other value, and writing what was read changes nothing more.
+    // (A UTF-8 or UTF-16 file is written back in Windows-1252, where what that code page lacks becomes
+    // '?', and written text may begin like a byte-order mark.)
+    const auto marque = [](QByteArrayView o) {
+        return o.startsWith("\xEF\xBB\xBF") || o.startsWith("\xFF\xFE") || o.startsWith("\xFE\xFF");
+    };
+    if (marque(octets) || marque(ecrit))
+        return 0;
     for (int s2 = 0; s2 < 3; ++s2)
         for (int c2 = 0; c2 < 3; ++c2)
             if (!(s2 == s && c2 == c) && relu.valeur(kSections[s2], kCles[c2]) != avant[s2][c2])
                 __builtin_trap();
-    // Writing what was read changes nothing more.
     if (zel::FichierProfil::depuisOctets(ecrit).octets() != ecrit)
         __builtin_trap();
     return 0;

@@ -66,7 +66,8 @@ void SelCarte::Résultat()
         return;
     const FicheScore fiche{zel::formatEntier(NbPoints), nom, zel::formatDate(QDate::currentDate())};
     QString erreur;
-    if (!zel::EcrireMeilleurScore(ModeJeu, fiche, &erreur))
+    // Another game may have stored a better score while the box was open: the write compares again.
+    if (!zel::EcrireMeilleurScore(ModeJeu, fiche, &erreur, NbPoints))
         QMessageBox::warning(this, QStringLiteral("Zelmoria"),
                              QStringLiteral("Le meilleur score n'a pas été enregistré.\n\n") + erreur);
 }

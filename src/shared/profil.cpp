@@ -3,7 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zel {
 
@@ -31,7 +40,31 @@ QString sansBlancs(QStringView s)
 
 bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Reads a whole file. `existe` tells a missing file apart from one that cannot be read.
+QString natif(const QString& chemin) { return QDir::toNativeSeparators(chemin); }
+
+// What went wrong with a system call, in the player's words where a player can act on it.
+QString raisonSysteme(int erreur)
+{
+    switch (erreur) {
+    case ENOSPC: return QStringLiteral("le disque est plein");
+    case EDQUOT: return QStringLiteral("le quota de disque de l'utilisateur est atteint");
+    case EROFS: return QStringLiteral("le disque est en lecture seule");
+    case EACCES:
+    case EPERM: return QStringLiteral("l'accès est refusé");
+    case EIO: return QStringLiteral("erreur d'entrée-sortie du disque");
+    default: return QString::fromLocal8Bit(std::strerror(erreur));
+    }
+}
+
+QString tropGrand(qint64 taille)
+{
+    return QStringLiteral("il fait %1 Ko, plus que les %2 Ko qu'un fichier de scores peut faire")
+        .arg((taille + 1023) / 1024)
+        .arg(TailleMaxProfil / 1024);
+}
+
+// Reads a whole file of at most TailleMaxProfil bytes. `existe` tells a missing file apart from one
+// that cannot be read.
 bool lireOctets(const QString& chemin, QByteArray& octets, bool& existe, QString& raison)
 {
     QFile f(chemin);
@@ -42,10 +75,191 @@ bool lireOctets(const QString& chemin, QByteArray& octets, bool& existe, QString
         raison = f.errorString();
         return false;
     }
-    octets = f.readAll();
+    octets = f.read(TailleMaxProfil + 1);
     if (f.error() != QFileDevice::NoError) {
         raison = f.errorString();
         return false;
+    }
+    if (octets.size() > TailleMaxProfil) {
+        raison = tropGrand(f.size());
+        return false;
+    }
+    return true;
+}
+
+// The text of a profile file: UTF-8 or UTF-16 when it begins with their byte-order mark (as editors
+// save it), Windows-1252 otherwise.
+QString decoderProfil(QByteArrayView octets)
+{
+    if (octets.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(octets.sliced(3));
+    if (octets.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(octets.sliced(2));
+    if (octets.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(octets.sliced(2));
+    return depuisWindows1252(octets);
+}
+
+std::function<void()>& pauseAvantRemplacement()
+{
+    static std::function<void()> p;
+    return p;
+}
+
+// The lock shared by every program that changes a file: an exclusive lock on "<file>.lock", which
+// the system drops when its holder ends, however it ends. The holder removes the lock file before it
+// lets go, so a waiter that then gets the lock on the removed file opens the new one instead.
+class Verrou {
+public:
+    ~Verrou()
+    {
+        if (fd_ >= 0) {
+            ::unlink(QFile::encodeName(chemin_).constData());
+            ::close(fd_);
+        }
+    }
+
+    bool prendre(const QString& chemin, QString& raison)
+    {
+        chemin_ = chemin;
+        const QByteArray nom = QFile::encodeName(chemin);
+        // Another game's change takes milliseconds; one that holds the lock far longer is stuck.
+        constexpr int attenteMax = 10000, pas = 10;
+        for (int attendu = 0;;) {
+            const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                raison = QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)")
+                             .arg(natif(chemin), raisonSysteme(errno));
+                return false;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat tenu {}, present {};
+                if (::fstat(fd, &tenu) == 0 && ::stat(nom.constData(), &present) == 0
+                    && tenu.st_dev == present.st_dev && tenu.st_ino == present.st_ino) {
+                    fd_ = fd;
+                    return true;
+                }
+                ::close(fd); // its holder removed it meanwhile
+                continue;
+            }
+            const int e = errno;
+            ::close(fd);
+            if (e != EWOULDBLOCK && e != EINTR) {
+                raison = QStringLiteral("son verrou « %1 » ne peut pas être pris (%2)").arg(natif(chemin), raisonSysteme(e));
+                return false;
+            }
+            if (attendu >= attenteMax) {
+                raison = QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
+                             .arg(attenteMax / 1000)
+                             .arg(natif(chemin));
+                return false;
+            }
+            QThread::msleep(pas);
+            attendu += pas;
+        }
+    }
+
+private:
+    QString chemin_;
+    int fd_ = -1;
+};
+
+// The temporary files of this file's writes: "<name>.ecriture-" and six letters or digits.
+QString prefixeTemporaire(const QString& chemin) { return QFileInfo(chemin).fileName() + QStringLiteral(".ecriture-"); }
+
+// Under the lock no write of this file is under way: a temporary file of one is what a killed
+// write left behind.
+void enleverTemporairesAbandonnes(const QString& chemin)
+{
+    QDir dossier = QFileInfo(chemin).absoluteDir();
+    const QString prefixe = prefixeTemporaire(chemin);
+    const QStringList restes =
+        dossier.entryList({prefixe + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : restes) {
+        const QStringView fin = QStringView(n).sliced(prefixe.size());
+        if (std::all_of(fin.begin(), fin.end(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 0x80); }))
+            dossier.remove(n);
+    }
+}
+
+bool ecrireTout(int fd, const QByteArray& octets)
+{
+    const char* p = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(reste));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        reste -= n;
+    }
+    return true;
+}
+
+// Writes `octets` to a new temporary file beside `chemin`, with the old file's permissions, and syncs
+// it; then renames it over `chemin` and syncs the folder. On any failure the temporary file goes and
+// `chemin` is untouched (the folder's sync comes after the rename, when nothing can be undone).
+bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
+{
+    const QByteArray cible = QFile::encodeName(chemin);
+    struct stat ancien {};
+    const bool existe = ::stat(cible.constData(), &ancien) == 0;
+
+    static constexpr char lettres[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temporaire;
+    int fd = -1;
+    for (int essai = 0; fd < 0 && essai < 100; ++essai) {
+        QString suffixe;
+        for (int i = 0; i < 6; ++i)
+            suffixe += QLatin1Char(lettres[QRandomGenerator::global()->bounded(int(sizeof lettres) - 1)]);
+        temporaire = QFile::encodeName(QFileInfo(chemin).absoluteDir().filePath(prefixeTemporaire(chemin) + suffixe));
+        fd = ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        raison = QStringLiteral("un fichier temporaire ne peut pas y être créé (%1)").arg(raisonSysteme(errno));
+        return false;
+    }
+    const auto abandonner = [&](int e) {
+        ::close(fd);
+        ::unlink(temporaire.constData());
+        raison = raisonSysteme(e);
+        return false;
+    };
+    if (existe && ::fchmod(fd, ancien.st_mode & 07777) != 0 && errno != EPERM)
+        return abandonner(errno);
+    if (!ecrireTout(fd, octets) || ::fsync(fd) != 0)
+        return abandonner(errno);
+    if (pauseAvantRemplacement())
+        pauseAvantRemplacement()();
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temporaire.constData());
+        raison = raisonSysteme(e);
+        return false;
+    }
+    if (::rename(temporaire.constData(), cible.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temporaire.constData());
+        raison = raisonSysteme(e);
+        return false;
+    }
+    // The rename itself reaches the disk only with the folder.
+    const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier >= 0) {
+        const bool synchronise = ::fsync(dossier) == 0 || errno == EINVAL || errno == ENOTSUP;
+        const int e = errno;
+        ::close(dossier);
+        if (!synchronise) {
+            raison = QStringLiteral("il a été remplacé, mais son dossier n'a pas pu être synchronisé sur le disque (%1)")
+                         .arg(raisonSysteme(e));
+            return false;
+        }
     }
     return true;
 }
@@ -85,11 +299,11 @@ QByteArray versWindows1252(const QString& texte)
     return o;
 }
 
-FichierProfil::Ligne FichierProfil::analyser(const QByteArray& brut)
+FichierProfil::Ligne FichierProfil::analyser(const QString& texte)
 {
     Ligne l;
-    l.brut = brut;
-    const QString t = sansBlancs(depuisWindows1252(brut));
+    l.texte = texte;
+    const QString t = sansBlancs(texte);
     if (t.startsWith(u'[')) {
         l.entete = true;
         const qsizetype fin = t.indexOf(u']');
@@ -107,18 +321,16 @@ FichierProfil::Ligne FichierProfil::analyser(const QByteArray& brut)
 FichierProfil FichierProfil::depuisOctets(QByteArrayView octets)
 {
     FichierProfil p;
+    const QString texte = decoderProfil(octets);
     qsizetype debut = 0;
-    while (debut < octets.size()) {
-        qsizetype fin = octets.indexOf('\n', debut);
-        const qsizetype suivant = fin < 0 ? octets.size() : fin + 1;
-        if (fin < 0)
-            fin = octets.size();
-        // CR LF or a lone LF ends a line.
-        qsizetype finTexte = fin;
-        if (finTexte > debut && octets[finTexte - 1] == '\r')
-            --finTexte;
-        p.lignes_.push_back(analyser(octets.sliced(debut, finTexte - debut).toByteArray()));
-        debut = suivant;
+    const qsizetype n = texte.size();
+    while (debut < n) {
+        // CR LF, a lone LF or a lone CR ends a line.
+        qsizetype fin = debut;
+        while (fin < n && texte[fin] != u'\n' && texte[fin] != u'\r')
+            ++fin;
+        p.lignes_.push_back(analyser(texte.sliced(debut, fin - debut)));
+        debut = fin < n && texte[fin] == u'\r' && fin + 1 < n && texte[fin + 1] == u'\n' ? fin + 2 : fin + 1;
     }
     return p;
 }
@@ -140,7 +352,7 @@ QString FichierProfil::valeur(const QString& section, const QString& cle) const
         const Ligne& l = lignes_[i];
         if (!l.estCle || !memeNom(l.cle, cle))
             continue;
-        const QString t = depuisWindows1252(l.brut);
+        const QString& t = l.texte;
         QString v = sansBlancs(QStringView(t).mid(t.indexOf(u'=') + 1));
         if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
             v = v.mid(1, v.size() - 2);
@@ -153,13 +365,11 @@ void FichierProfil::fixer(const QString& section, const QString& cle, const QStr
 {
     QString v = valeur;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
-    const auto ligneCle = [&](const QString& nom) {
-        return analyser(versWindows1252(nom) + '=' + versWindows1252(v));
-    };
+    const auto ligneCle = [&](const QString& nom) { return analyser(nom + QLatin1Char('=') + v); };
 
     const int s = chercherSection(section);
     if (s < 0) {
-        lignes_.push_back(analyser(versWindows1252(QLatin1Char('[') + section + QLatin1Char(']'))));
+        lignes_.push_back(analyser(QLatin1Char('[') + section + QLatin1Char(']')));
         lignes_.push_back(ligneCle(cle));
         return;
     }
@@ -172,7 +382,7 @@ void FichierProfil::fixer(const QString& section, const QString& cle, const QStr
             l = ligneCle(l.cle); // keeps the name as the file spells it
             return;
         }
-        if (!sansBlancs(depuisWindows1252(l.brut)).isEmpty())
+        if (!sansBlancs(l.texte).isEmpty())
             apres = i;
     }
     lignes_.insert(lignes_.begin() + static_cast<std::ptrdiff_t>(apres) + 1, ligneCle(cle));
@@ -182,7 +392,7 @@ QByteArray FichierProfil::octets() const
 {
     QByteArray o;
     for (const Ligne& l : lignes_)
-        o += l.brut + "\r\n";
+        o += versWindows1252(l.texte) + "\r\n";
     return o;
 }
 
@@ -196,50 +406,66 @@ FichierProfil lireFichierProfil(const QString& chemin)
     return FichierProfil::depuisOctets(octets);
 }
 
-bool ecrireFichierProfil(const QString& chemin, const QString& section,
-                         const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur,
-                         const QString& depart)
+Modification modifierFichierProfil(const QString& chemin, const std::function<bool(FichierProfil&)>& changer,
+                                   QString* erreur, const QString& depart)
 {
     const auto echec = [&](const QString& raison) {
         if (erreur)
-            *erreur = QStringLiteral("Le fichier « %1 » n'a pas pu être écrit : %2")
-                          .arg(QDir::toNativeSeparators(chemin), raison);
-        return false;
+            *erreur = QStringLiteral("Le fichier « %1 » n'a pas pu être écrit : %2").arg(natif(chemin), raison);
+        return Modification::Echouee;
     };
 
-    const QString dossier = QFileInfo(chemin).absolutePath();
+    // A link to the file leads to the file it names, which is replaced in its own folder.
+    QString fichier = chemin;
+    if (const QFileInfo lien(chemin); lien.isSymLink())
+        fichier = lien.symLinkTarget();
+
+    const QString dossier = QFileInfo(fichier).absolutePath();
     if (!QDir().mkpath(dossier))
-        return echec(QStringLiteral("le dossier « %1 » ne peut pas être créé")
-                         .arg(QDir::toNativeSeparators(dossier)));
+        return echec(QStringLiteral("le dossier « %1 » ne peut pas être créé").arg(natif(dossier)));
+
+    Verrou verrou;
+    QString raison;
+    if (!verrou.prendre(fichier + QStringLiteral(".lock"), raison))
+        return echec(raison);
+    enleverTemporairesAbandonnes(fichier);
 
     // Every other line of the file must survive: a file that exists but cannot be read is not
     // overwritten.
     QByteArray ancien;
     bool existe = false;
-    QString raison;
-    if (!lireOctets(chemin, ancien, existe, raison) && existe)
+    if (!lireOctets(fichier, ancien, existe, raison) && existe)
         return echec(QStringLiteral("il ne peut pas être lu (%1)").arg(raison));
     if (!existe && !depart.isEmpty() && !lireOctets(depart, ancien, existe, raison) && existe)
         return echec(QStringLiteral("le fichier « %1 », dont il reprend les lignes, ne peut pas être lu (%2)")
-                         .arg(QDir::toNativeSeparators(depart), raison));
+                         .arg(natif(depart), raison));
 
     FichierProfil p = FichierProfil::depuisOctets(ancien);
-    for (const auto& [cle, valeur] : valeurs)
-        p.fixer(section, cle, valeur);
+    if (!changer(p))
+        return Modification::Inutile;
     const QByteArray nouveau = p.octets();
+    if (nouveau.size() > TailleMaxProfil)
+        return echec(tropGrand(nouveau.size()));
+    if (!remplacer(fichier, nouveau, raison))
+        return echec(raison);
+    return Modification::Faite;
+}
 
-    // QSaveFile writes a temporary file beside the target, syncs it and renames it on commit.
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return echec(f.errorString());
-    if (f.write(nouveau) != nouveau.size()) {
-        const QString r = f.errorString();
-        f.cancelWriting();
-        return echec(r);
-    }
-    if (!f.commit())
-        return echec(f.errorString());
-    return true;
+bool ecrireFichierProfil(const QString& chemin, const QString& section,
+                         const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur,
+                         const QString& depart)
+{
+    const auto fixer = [&](FichierProfil& p) {
+        for (const auto& [cle, valeur] : valeurs)
+            p.fixer(section, cle, valeur);
+        return true;
+    };
+    return modifierFichierProfil(chemin, fixer, erreur, depart) == Modification::Faite;
+}
+
+void imposerPauseAvantRemplacement(std::function<void()> pause)
+{
+    pauseAvantRemplacement() = std::move(pause);
 }
 
 } // namespace zel

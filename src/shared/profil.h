@@ -5,11 +5,16 @@
 //  - section and key names match without regard to case, blanks around names and values are ignored;
 //  - a value enclosed in a pair of double or single quotes loses them on reading;
 //  - a value is read back as at most its first 254 characters (the Windows reading buffer);
+//  - the first section of a name is the one read and written; a second one is never reached;
 //  - lines that are not the key being written (comments, other keys, blank lines) are kept as they stand;
-//  - lines end with CR LF when written; a lone LF is accepted on reading.
+//  - lines end with CR LF when written.
+// A file saved by a common editor reads as well: a UTF-8 or UTF-16 byte-order mark tells its text
+// apart from Windows-1252, and CR LF, a lone LF or a lone CR ends a line. It is written back in
+// Windows-1252 with CR LF.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +27,9 @@ QByteArray versWindows1252(const QString& texte);
 
 // The longest value that a read gives back.
 inline constexpr int LongueurMaxValeurProfil = 254;
+// The largest file read or replaced: a settings file holds a few lines a mode, and a larger one,
+// read whole at every game end, would cost memory out of all proportion.
+inline constexpr qint64 TailleMaxProfil = 256 * 1024;
 
 class FichierProfil {
 public:
@@ -40,31 +48,51 @@ public:
 
 private:
     struct Ligne {
-        QByteArray brut;    // as it stands in the file, without its line break
+        QString texte;      // as it stands in the file, without its line break
         QString section;    // for a section header: its name
         QString cle;        // for a key line: its name
         bool entete = false;
         bool estCle = false;
     };
-    static Ligne analyser(const QByteArray& brut);
+    static Ligne analyser(const QString& texte);
     // Index of the header of the first section with that name, or -1.
     int chercherSection(const QString& section) const;
 
     std::vector<Ligne> lignes_;
 };
 
-// Reads a profile file. A file that is missing or cannot be read reads as an empty one.
+// Reads a profile file. A file that is missing, cannot be read or is larger than TailleMaxProfil
+// reads as an empty one.
 FichierProfil lireFichierProfil(const QString& chemin);
 
-// Sets the given keys of one section, in that order, in a single replacement of the file: the new
-// content goes to a temporary file in the same folder, is flushed to disk, then renamed over the old
-// one, so that a crash or a full disk leaves the old file or the new one, never a torn one. The folder
-// is created when missing. A file that does not exist yet starts from the lines of `depart` when one
-// is given. Returns false, with a message naming the file, when it fails; the file is then unchanged.
-// A file that exists but cannot be read (or such a `depart`) is never replaced: its other lines would
-// be lost.
+// What came of modifierFichierProfil.
+enum class Modification {
+    Faite,    // the file was replaced by the changed one
+    Inutile,  // the change declined to be made: the file is as it was
+    Echouee,  // nothing was changed; *erreur says why, naming the file
+};
+
+// Changes a profile file in one replacement, under a lock that another program doing the same waits
+// for: the file is read again once the lock is held, `changer` changes it (or returns false to leave
+// it as it is), then the new content goes to a temporary file in the same folder that is written,
+// synced and renamed over the old one, and the folder is synced. Any failed step (a full disk
+// included) cancels the replacement and leaves the old file byte for byte. The folder is created
+// when missing; a file that does not exist yet starts from the lines of `depart` when one is given.
+// A file that exists but cannot be read, or is too large (or such a `depart`), is never replaced:
+// its other lines would be lost. The lock is the file "<chemin>.lock", removed after each change; a
+// lock left by a killed process is free again. Temporary files that a killed write left behind are
+// removed by the next change.
+Modification modifierFichierProfil(const QString& chemin, const std::function<bool(FichierProfil&)>& changer,
+                                   QString* erreur = nullptr, const QString& depart = {});
+
+// Sets the given keys of one section, in that order, through modifierFichierProfil. Returns false
+// when it failed, with a message naming the file.
 bool ecrireFichierProfil(const QString& chemin, const QString& section,
                          const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur = nullptr,
                          const QString& depart = {});
+
+// For tests: run while a change holds the lock, once its temporary file is written and synced and
+// before it replaces the file (an empty function: nothing).
+void imposerPauseAvantRemplacement(std::function<void()> pause);
 
 } // namespace zel

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include "shared/profil.h"
+#include "shared/runtime.h"
 #include "shared/zelglobal.h"
 
 void LireScores()
@@ -24,15 +25,43 @@ void LireScores()
 
 namespace zel {
 
-bool EcrireMeilleurScore(int typeJeu, const FicheScore& fiche, QString* erreur)
+bool EcrireMeilleurScore(int typeJeu, const FicheScore& fiche, QString* erreur, std::optional<double> points)
 {
+    const QString& fichier = ZelGlobal::FichierIni;
+    if (fichier.isEmpty()) {
+        if (erreur)
+            *erreur = QStringLiteral("Le dossier du programme ne peut pas être écrit, et l'utilisateur n'a pas de "
+                                     "dossier personnel où garder ses scores (la variable HOME n'est pas définie).");
+        return false;
+    }
     const QString section = QString::fromUtf8(ZelGlobal::Mode(typeJeu).section);
+    const double nouveau = points.value_or(Val(fiche.Score));
+    FicheScore enPlace;
+    const auto changer = [&](FichierProfil& p) {
+        enPlace = {p.valeur(section, QStringLiteral("Score")), p.valeur(section, QStringLiteral("Nom")), {}};
+        if (!(nouveau > Val(enPlace.Score)))
+            return false;
+        p.fixer(section, QStringLiteral("Score"), fiche.Score);
+        p.fixer(section, QStringLiteral("Nom"), fiche.Nom);
+        p.fixer(section, QStringLiteral("Date"), fiche.Date);
+        return true;
+    };
     const QString lu = fichierIniLu();
-    return ecrireFichierProfil(ZelGlobal::FichierIni, section,
-                               {{QStringLiteral("Score"), fiche.Score},
-                                {QStringLiteral("Nom"), fiche.Nom},
-                                {QStringLiteral("Date"), fiche.Date}},
-                               erreur, lu == ZelGlobal::FichierIni ? QString() : lu);
+    QString raison;
+    switch (modifierFichierProfil(fichier, changer, &raison, lu == fichier ? QString() : lu)) {
+    case Modification::Faite:
+        return true;
+    case Modification::Inutile:
+        raison = QStringLiteral("Entre-temps, %1 a enregistré %2 points dans ce mode depuis une autre partie.")
+                     .arg(enPlace.Nom.isEmpty() ? QStringLiteral("Personne") : enPlace.Nom,
+                          enPlace.Score.isEmpty() ? QStringLiteral("0") : enPlace.Score);
+        break;
+    case Modification::Echouee:
+        break;
+    }
+    if (erreur)
+        *erreur = raison;
+    return false;
 }
 
 QString cheminFichierIni(const QString& dossierProgramme)
@@ -44,6 +73,11 @@ QString cheminFichierIni(const QString& dossierProgramme)
     // it, which needs the folder too, so the file's own permission alone is not enough.
     if (dossier.isDir() && dossier.isWritable() && (!fichier.exists() || fichier.isWritable()))
         return fichier.absoluteFilePath();
+#ifdef Q_OS_UNIX
+    // Without them Qt falls back on the root folder, "/.config": no place for a user's scores.
+    if (!qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(u'/') && !qEnvironmentVariable("HOME").startsWith(u'/'))
+        return {};
+#endif
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(nom);
 }
 
@@ -73,7 +107,7 @@ void fixerFichierIni(const QString& dossierProgramme)
 QString fichierIniLu()
 {
     const QString& f = ZelGlobal::FichierIni;
-    if (f == fichierUtilisateur() && !fichierProgramme().isEmpty() && !QFileInfo::exists(f))
+    if (f == fichierUtilisateur() && !fichierProgramme().isEmpty() && (f.isEmpty() || !QFileInfo::exists(f)))
         return fichierProgramme();
     return f;
 }

@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "shared/profil.h"
+#include "petit_disque.h"
 #include "utilisateur_ordinaire.h"
 
 using namespace zel;
@@ -250,4 +253,176 @@ TEST(Profil, AKillDuringAWriteLeavesAReadableFile)
         EXPECT_EQ(p.valeur("Regions", "Date"), "D" + n) << essai;
         EXPECT_EQ(p.valeur("Rivieres", "Score"), "7") << essai;
     }
+}
+
+// A file saved by a common editor: its scores read, and the next write changes them in place, in
+// Windows-1252 with CR LF, rather than adding a second section that the first would hide for good.
+TEST(Profil, AFileSavedByAnEditorReadsAndIsWrittenBackAsWindowsWritesIt)
+{
+    const QString texte = QStringLiteral("[Regions]\nScore=150\nNom=Zoé\n[Autre]\ncle=€ ok\n");
+    const auto utf16 = [&](QStringEncoder::Encoding e, const char* bom) {
+        return QByteArray(bom) + QByteArray(QStringEncoder(e)(texte));
+    };
+    QString crlf = texte;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    QString cr = texte;
+    cr.replace(u'\n', u'\r');
+    const struct { const char* cas; QByteArray octets; } cas[] = {
+        {"UTF-8 with its byte-order mark, LF", "\xEF\xBB\xBF" + texte.toUtf8()},
+        {"UTF-8 with its byte-order mark, CR LF", "\xEF\xBB\xBF" + crlf.toUtf8()},
+        {"UTF-16 little-endian with its mark", utf16(QStringEncoder::Utf16LE, "\xFF\xFE")},
+        {"UTF-16 big-endian with its mark", utf16(QStringEncoder::Utf16BE, "\xFE\xFF")},
+        {"Windows-1252, lone CR", versWindows1252(cr)},
+        {"Windows-1252, lone LF", versWindows1252(texte)},
+        {"Windows-1252, CR LF", versWindows1252(crlf)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        FichierProfil p = FichierProfil::depuisOctets(c.octets);
+        EXPECT_EQ(p.valeur("Regions", "Score"), "150");
+        EXPECT_EQ(p.valeur("Regions", "Nom"), QStringLiteral("Zoé"));
+        EXPECT_EQ(p.valeur("Autre", "cle"), QStringLiteral("€ ok"));
+        p.fixer("Regions", "Score", "160");
+        EXPECT_EQ(p.octets(), "[Regions]\r\nScore=160\r\nNom=Zo\xE9\r\n[Autre]\r\ncle=\x80 ok\r\n");
+    }
+}
+
+namespace {
+
+// The names of a folder's entries, files and links alike.
+QStringList contenu(const QString& dossier)
+{
+    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A child process that changes the file, and stops once its change is written and synced, before it
+// replaces the file: it says so through a pipe, then waits for as long as it is told to (or until it
+// is killed). Its exit status tells whether its change was made.
+struct Ecrivain {
+    pid_t pid = -1;
+    int tube[2] = {-1, -1};
+
+    void lancer(const std::function<bool()>& ecrire, int pauseMs)
+    {
+        ASSERT_EQ(pipe(tube), 0);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            imposerPauseAvantRemplacement([&] {
+                const char c = 'x';
+                (void)!::write(tube[1], &c, 1);
+                usleep(static_cast<useconds_t>(pauseMs) * 1000);
+            });
+            _exit(ecrire() ? 0 : 1);
+        }
+        close(tube[1]);
+    }
+    // Waits until the child holds its change, ready to replace the file.
+    bool pret()
+    {
+        char c = 0;
+        return ::read(tube[0], &c, 1) == 1;
+    }
+    int finir()
+    {
+        int statut = 0;
+        waitpid(pid, &statut, 0);
+        close(tube[0]);
+        return statut;
+    }
+};
+
+} // namespace
+
+// Two programs change the same file at once: the second waits for the first, then reads the file
+// again, so that neither change is lost.
+TEST(Profil, TwoProgramsWritingAtOnceKeepBothChanges)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    ecrire(chemin, "; garder\r\n");
+
+    Ecrivain premier;
+    premier.lancer([&] { return ecrireFichierProfil(chemin, "Regions", {{"Score", "150"}}); }, 300);
+    ASSERT_TRUE(premier.pret());
+    QString erreur;
+    EXPECT_TRUE(ecrireFichierProfil(chemin, "Departements", {{"Score", "120"}}, &erreur)) << erreur.toStdString();
+    const int statut = premier.finir();
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+
+    EXPECT_EQ(lire(chemin), "; garder\r\n[Regions]\r\nScore=150\r\n[Departements]\r\nScore=120\r\n");
+    EXPECT_EQ(contenu(dossier.path()), QStringList{"Zelmoria.ini"}); // no lock, no temporary file left
+}
+
+// A program killed in the middle of a change leaves its lock and its temporary file: the next change
+// goes through all the same, and clears them.
+TEST(Profil, AWriterKilledInTheMiddleLeavesNothingInTheWayOfTheNext)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    const QByteArray avant = "[Regions]\r\nScore=150\r\n";
+    ecrire(chemin, avant);
+
+    Ecrivain tue;
+    tue.lancer([&] { return ecrireFichierProfil(chemin, "Regions", {{"Score", "999"}}); }, 60000);
+    ASSERT_TRUE(tue.pret());
+    kill(tue.pid, SIGKILL);
+    tue.finir();
+    ASSERT_EQ(contenu(dossier.path()).size(), 3) << contenu(dossier.path()).join(", ").toStdString();
+    EXPECT_EQ(lire(chemin), avant);
+
+    QString erreur;
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "90"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lire(chemin), avant + "[Rivieres]\r\nScore=90\r\n");
+    EXPECT_EQ(contenu(dossier.path()), QStringList{"Zelmoria.ini"});
+}
+
+// A full disk: the write fails, says so, and the file keeps every byte.
+TEST(Profil, AFullDiskLeavesTheFileAsItWasAndSaysWhy)
+{
+    PetitDisque disque;
+    std::string raison;
+    if (!disque.monter(64 * 1024, &raison))
+        GTEST_SKIP() << raison;
+    const QString chemin = disque.chemin("Zelmoria.ini");
+    const QByteArray avant = "[Autre programme]\r\ncle=1\r\n[Regions]\r\nScore=150\r\nNom=Zo\xE9\r\nDate=05/03/24\r\n";
+    ecrire(chemin, avant);
+    ASSERT_TRUE(disque.remplir());
+
+    QString erreur;
+    EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}, {"Nom", "Max"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains(QStringLiteral("le disque est plein"))) << erreur.toStdString();
+    EXPECT_EQ(lire(chemin), avant);
+    EXPECT_EQ(contenu(disque.chemin({})), (QStringList{"Zelmoria.ini", "remplissage"}));
+
+    // Once there is room again, the same write goes through.
+    disque.vider();
+    EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+}
+
+// A huge settings file is neither read whole nor replaced: it reads as empty, and a write says why.
+TEST(Profil, ASettingsFileBeyondItsBoundIsNeitherReadNorReplaced)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    const QByteArray ligne = "; " + QByteArray(98, 'x') + "\r\n";
+    const QByteArray gros = "[Regions]\r\nScore=150\r\n" + ligne.repeated(int(20 * 1024 * 1024 / ligne.size()));
+    ecrire(chemin, gros);
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), QString());
+    QString erreur;
+    EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains(QStringLiteral("plus que les 256 Ko"))) << erreur.toStdString();
+    EXPECT_TRUE(lire(chemin) == gros);
+
+    // Just below the bound, it reads and is written.
+    const QByteArray juste = "[Regions]\r\nScore=150\r\n" + ligne.repeated(int((TailleMaxProfil - 100) / ligne.size()));
+    ecrire(chemin, juste);
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "150");
+    EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "shared/profil.h"
 #include "shared/runtime.h"
 #include "shared/scores.h"
@@ -247,4 +249,66 @@ TEST_F(Scores, EachModeHasItsOwnSection)
         EXPECT_EQ(G::MeilleurNom(c), "N" + QString::number(c)) << c;
         EXPECT_EQ(G::MeilleureDate(c), "0" + QString::number(c) + "/03/24") << c;
     }
+}
+
+// Two games of one mode end at once: both read 0 before their prompts, the first stores 200, and the
+// second's 100, confirmed later, must not replace it. The first runs in a process of its own.
+TEST_F(Scores, ARecordThatNoLongerBeatsWhatAnotherGameStoredIsNotWritten)
+{
+    LireScores();
+    ASSERT_EQ(G::MeilleurScore(1), "0");
+    const pid_t autre = fork();
+    ASSERT_GE(autre, 0);
+    if (autre == 0)
+        _exit(zel::EcrireMeilleurScore(G::JeuRégions, {"200", QStringLiteral("Zoé"), "05/03/24"}) ? 0 : 1);
+    int statut = 0;
+    waitpid(autre, &statut, 0);
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+
+    QString message;
+    EXPECT_FALSE(zel::EcrireMeilleurScore(G::JeuRégions, {"100", "Max", "06/03/24"}, &message));
+    EXPECT_EQ(message, QStringLiteral("Entre-temps, Zoé a enregistré 200 points dans ce mode depuis une autre partie."));
+    LireScores();
+    EXPECT_EQ(G::MeilleurScore(1), "200");
+    EXPECT_EQ(G::MeilleurNom(1), QStringLiteral("Zoé"));
+
+    // Equal points beat nothing either; the game's own points decide, not their rounded text: 133.33
+    // beats a stored 133, and is written as 133.
+    ASSERT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "A", "01/01/25"}));
+    EXPECT_FALSE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "B", "01/01/25"}, nullptr, 133.0));
+    EXPECT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "C", "01/01/25"}, nullptr, 400.0 / 3));
+    LireScores();
+    EXPECT_EQ(G::MeilleurNom(2), "C");
+    EXPECT_EQ(G::MeilleurScore(1), "200");
+}
+
+// An installed program run without a home folder: nowhere sensible to keep the user's scores.
+TEST(FichierIni, WithoutAHomeARecordSaysSoAndIsWrittenNowhere)
+{
+    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+    const bool avaitXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString racine = QStringLiteral("/.config/Zelmoria/Zelmoria.ini");
+    const bool existaitALaRacine = QFileInfo::exists(racine);
+
+    G::Réinitialiser();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    // A program folder that does not exist cannot hold the file: it would go to the user's folder.
+    zel::fixerFichierIni(QDir(dossier.path()).filePath("absent"));
+    EXPECT_TRUE(G::FichierIni.isEmpty()) << G::FichierIni.toStdString();
+    LireScores();
+    EXPECT_EQ(G::MeilleurScore(1), "0");
+    QString message;
+    EXPECT_FALSE(zel::EcrireMeilleurScore(G::JeuRégions, {"150", "Max", "05/03/24"}, &message));
+    EXPECT_TRUE(message.contains(QStringLiteral("HOME"))) << message.toStdString();
+    EXPECT_EQ(QFileInfo::exists(racine), existaitALaRacine);
+    if (!existaitALaRacine)
+        QDir(QStringLiteral("/.config/Zelmoria")).removeRecursively();
+
+    qputenv("HOME", home);
+    if (avaitXdg)
+        qputenv("XDG_CONFIG_HOME", xdg);
+    G::Réinitialiser();
 }
