@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <charconv>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include "shared/erreurs.h"
@@ -70,6 +71,8 @@ public:
     // The line (from 1) on which the field read last, or being read, begins.
     int ligne() const { return ligneChamp_; }
     int ligneSuivante() const { return ligne_; }
+    // Whether the field read last ended at a line break (rather than a comma or the file's end).
+    bool finDeLigne() const { return finDeLigne_; }
 
     QString champ()
     {
@@ -108,19 +111,23 @@ private:
 
     void passerFinDeChamp()
     {
+        finDeLigne_ = false;
         if (fin())
             return;
         const QChar c = t_[p_++];
         if (c == u'\r' && !fin() && t_[p_] == u'\n')
             ++p_;
-        if (c != u',')
+        if (c != u',') {
             ++ligne_;
+            finDeLigne_ = true;
+        }
     }
 
     QString t_;
     qsizetype p_ = 0;
     int ligne_ = 1;
     int ligneChamp_ = 1;
+    bool finDeLigne_ = false;
 };
 
 // A number in decimal notation: sign, digits, point, digits, exponent.
@@ -193,6 +200,34 @@ ValeurChamp mettreALEchelle(const ValeurChamp& v, double echelle)
     return static_cast<int16_t>(r);
 }
 
+// The frame that every map shares, in twips as the maps are designed: every X and Y of a data file
+// lies in it.
+constexpr int LargeurCadre = 11394;
+constexpr int HauteurCadre = 12038;
+
+void verifierDansLaCarte(const ValeurChamp& v, const DescriptionChamp& c)
+{
+    const int lu = std::get<int16_t>(v);
+    const int max = c.nom[0] == 'X' ? LargeurCadre : HauteurCadre;
+    if (lu < 0 || lu > max)
+        throw ErreurChamp{QStringLiteral("%1 est hors de la carte (de 0 à %2)").arg(lu).arg(max)};
+}
+
+// The fields that name a place, which no two records of a file may share: each would be asked
+// twice in a game. The last one is the field that an error names.
+std::span<const int> champsIdentite(int typeJeu)
+{
+    static constexpr int libelle[] = {1}, numero[] = {1}, numeroLibelle[] = {1, 2}, libellePiece[] = {2};
+    switch (typeJeu) {
+    case ZelGlobal::JeuRégions: return libelle;          // Libellé
+    case ZelGlobal::JeuDépartements: return numero;      // Numéro
+    case ZelGlobal::JeuPréfectures: return numero;       // Numéro: one prefecture a department
+    case ZelGlobal::JeuSousPréfectures: return numeroLibelle;
+    case ZelGlobal::JeuRivières: return libelle;
+    default: return libellePiece;                        // Libellé, as the answer list shows it
+    }
+}
+
 QString texte(const Fiche& f, int i) { return std::get<QString>(f[static_cast<size_t>(i)]); }
 int16_t e16(const Fiche& f, int i) { return std::get<int16_t>(f[static_cast<size_t>(i)]); }
 
@@ -228,6 +263,8 @@ std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle
     const int capacite = ZelGlobal::Mode(typeJeu).capacite;
     LecteurChamps lecteur(decoderDonnees(octets));
     std::vector<Fiche> fiches;
+    const auto identite = champsIdentite(typeJeu);
+    std::map<QStringList, std::pair<int, int>> dejaVus; // a place's name: its record and line
     while (!lecteur.fin()) {
         const int k = static_cast<int>(fiches.size()) + 1;
         if (k > capacite)
@@ -241,7 +278,31 @@ std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle
                 ++numero;
                 f.push_back(convertir(lecteur.champ(), c.type));
             }
-            // X and Y are scaled once both have been read, X first.
+            // A file cut short inside its last number would still read: its last record must end
+            // with its line.
+            if (lecteur.fin() && !lecteur.finDeLigne())
+                throw ErreurChamp{QStringLiteral("le fichier finit sans fin de ligne après son dernier enregistrement : "
+                                                 "il semble coupé")};
+            const int ligneFiche = lecteur.ligne();
+            QStringList nom;
+            for (const int i : identite) {
+                numero = i;
+                nom << texte(f, i - 1);
+            }
+            if (const auto [vu, nouveau] = dejaVus.try_emplace(nom, k, ligneFiche); !nouveau)
+                throw ErreurChamp{cite(nom.join(QStringLiteral(" "))) + QStringLiteral(" figure déjà à l'enregistrement "
+                                  "%1 (ligne %2) : le jeu le demanderait deux fois").arg(vu->second.first).arg(vu->second.second)};
+            // X and Y lie on the map; they are scaled once both have been read, X first.
+            numero = 0;
+            for (const DescriptionChamp& c : champs) {
+                ++numero;
+                if (c.coordonnee)
+                    verifierDansLaCarte(f[static_cast<size_t>(numero - 1)], c);
+            }
+            if (typeJeu == ZelGlobal::JeuPuzzle && e16(f, 2) == 0 && e16(f, 3) == 0) {
+                numero = 3;
+                throw ErreurChamp{QStringLiteral("la place de la pièce, 0, 0, est le coin où elle attend d'être posée")};
+            }
             numero = 0;
             for (const DescriptionChamp& c : champs) {
                 ++numero;

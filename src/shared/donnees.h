@@ -5,7 +5,8 @@
 // or the end of the file. Blanks around an unquoted field are dropped; a text in double quotes keeps
 // everything between them, commas and line breaks included. A record is the next fixed number of
 // fields of its file, wherever the lines break; the end of the file is tested only before a record, so
-// a single line break may follow the last field but not an empty line. Numbers are decimal, with a point
+// the last field is followed by a single line break, never by an empty line (nor by nothing: a file
+// cut inside its last number would otherwise read as a whole one). Numbers are decimal, with a point
 // as the decimal mark, converted to their field's type (a whole-number field rounds a half to even);
 // an empty numeric field, a field that is not a number, or a value outside its type is an error.
 // Texts are UTF-8; a file that is not valid UTF-8 is read as Windows-1252.
@@ -36,7 +37,8 @@ using Fiche = std::vector<ValeurChamp>;
 QString decoderDonnees(QByteArrayView octets);
 
 // Reads the records of a data file of mode typeJeu from its bytes, X and Y already multiplied by
-// echelle. At most the mode's capacity of records. nomFichier names the file in the messages of the
+// echelle. At most the mode's capacity of records, each X and Y on the maps' frame, no place twice,
+// no puzzle piece placed where it waits. nomFichier names the file in the messages of the
 // errors, which are thrown as ErreurExecution and give the record, the field's number and name and
 // what is wrong, e.g. « Pref-N.ZMDX, enregistrement 12, champ 5 (Y) : « 4x2 » n'est pas un nombre ».
 std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle, const QString& nomFichier);

@@ -10,7 +10,8 @@ const DescriptionMode& Mode(int typeJeu)
         {"Préfectures", "Pref-N.ZMDX", "Prefectures", "Préfectures", 100, true},
         {"Sous-Préfectures", "SPref-N.ZMDX", "SousPrefectures", "Sous-Préfectures", 250, true},
         {"Rivières", "Rivr-N.ZMDX", "Rivieres", "Rivières", 100, false},
-        {"Nouvelles Régions", "PuzReg-N.ZMDX", "NouvRegions", "Puzzle", 100, false},
+        // A piece is shown by one of the 97 department pictures: its tables' 100 rows hold no more.
+        {"Nouvelles Régions", "PuzReg-N.ZMDX", "NouvRegions", "Puzzle", 97, false},
     };
     if (typeJeu < 1 || typeJeu > 6)
         zel::erreurIndice(typeJeu, 1, 6);

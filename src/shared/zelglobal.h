@@ -27,7 +27,7 @@ struct DescriptionMode {
     const char* fichier;  // place data file
     const char* section;  // section of the settings file
     const char* panneau;  // its panel in the score window
-    int capacite;         // rows of its place tables
+    int capacite;         // records its data file may hold: the rows of its place tables, or fewer
     bool numeroVisible;   // the department number shows while it is selected
 };
 const DescriptionMode& Mode(int typeJeu);

@@ -75,13 +75,11 @@ TEST_F(Donnees, WhereLinesBreakDoesNotMatter)
     EXPECT_EQ(std::get<QString>(attendu[1][1]), QStringLiteral("Aisne"));
 
     const struct { const char* cas; QByteArray octets; } variantes[] = {
-        {"no final line break", "01,Ain,100,200,255\r\n02,Aisne,300,400,65280"},
         {"lone line feeds", "01,Ain,100,200,255\n02,Aisne,300,400,65280\n"},
         {"lone carriage returns", "01,Ain,100,200,255\r02,Aisne,300,400,65280\r"},
         {"a record across lines", "01,Ain,100\r\n200,255\r\n02\r\nAisne,300,400,65280\r\n"},
         {"two records on one line", "01,Ain,100,200,255,02,Aisne,300,400,65280\r\n"},
-        {"blanks and quotes", " \"01\" ,\t\"Ain\" ,  100 ,200,255 \r\n02,  Aisne  ,300,400,\"65280\""},
-        {"a final comma", "01,Ain,100,200,255\r\n02,Aisne,300,400,65280,"},
+        {"blanks and quotes", " \"01\" ,\t\"Ain\" ,  100 ,200,255 \r\n02,  Aisne  ,300,400,\"65280\"\r\n"},
     };
     for (const auto& v : variantes)
         EXPECT_EQ(lire(2, v.octets), attendu) << v.cas;
@@ -100,22 +98,24 @@ TEST_F(Donnees, QuotedTextsKeepWhatStandsBetweenTheQuotes)
 TEST_F(Donnees, NumbersAreConvertedToTheirFieldsType)
 {
     // Puzzle: X and Y 16-bit, Couleur a real number.
-    const auto f = lire(6, "a,b,+12,-3,16777215\r\na,b,7.5,6.5,0.25\r\na,b,1e2,-.5E1,-2.5e-1\r\n");
+    const auto f = lire(6, "a,b1,+12,3,16777215\r\na,b2,7.5,6.5,0.25\r\na,b3,1e2,+.5E1,-2.5e-1\r\n");
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0][2], ValeurChamp(int16_t(12)));
-    EXPECT_EQ(f[0][3], ValeurChamp(int16_t(-3)));
+    EXPECT_EQ(f[0][3], ValeurChamp(int16_t(3)));
     EXPECT_EQ(std::get<double>(f[0][4]), 16777215.0); // a colour written as a whole number compares equal
     EXPECT_EQ(f[1][2], ValeurChamp(int16_t(8)));        // a whole-number field rounds a half to even
     EXPECT_EQ(f[1][3], ValeurChamp(int16_t(6)));
     EXPECT_EQ(std::get<double>(f[1][4]), 0.25);
     EXPECT_EQ(f[2][2], ValeurChamp(int16_t(100)));
-    EXPECT_EQ(f[2][3], ValeurChamp(int16_t(-5)));
+    EXPECT_EQ(f[2][3], ValeurChamp(int16_t(5)));
     EXPECT_EQ(std::get<double>(f[2][4]), -0.25);
     // The limits of the 16- and 32-bit fields are in range.
-    const auto g = lire(2, "01,Ain,-32768,32767,2147483647\r\n02,Aisne,0,0,-2147483648");
-    EXPECT_EQ(g[0][2], ValeurChamp(int16_t(-32768)));
+    const auto g = lire(2, "01,Ain,0,0,2147483647\r\n02,Aisne,0,0,-2147483648\r\n");
     EXPECT_EQ(g[0][4], ValeurChamp(int32_t(2147483647)));
     EXPECT_EQ(g[1][4], ValeurChamp(int32_t(-2147483648)));
+    const auto h = lire(3, "01,Bourg,c,1,2,-32768\r\n02,Laon,c,1,2,32767\r\n");
+    EXPECT_EQ(h[0][5], ValeurChamp(int16_t(-32768)));
+    EXPECT_EQ(h[1][5], ValeurChamp(int16_t(32767)));
 }
 
 TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
@@ -163,34 +163,76 @@ TEST_F(Donnees, CapacityIsCheckedAsTheNextRecordBegins)
     }
 }
 
+// What a game relies on is checked as the file loads, so that a file that would break a game in
+// play stops the start-up instead, naming its line, record and field.
+TEST_F(Donnees, AFileThatWouldBreakAGameIsRefusedAtLoading)
+{
+    const struct { const char* cas; int mode; QByteArray octets; const char* attendu; } cas[] = {
+        {"a file cut inside its last number", 5, "V,1,2\r\nW,3,32",
+         "F.ZMDX, ligne 2, enregistrement 2, champ 3 (Y) : le fichier finit sans fin de ligne après son dernier "
+         "enregistrement"},
+        {"a last record ended by a comma", 2, "01,Ain,100,200,255\r\n02,Aisne,300,400,65280,",
+         "ligne 2, enregistrement 2, champ 5 (Couleur) : le fichier finit sans fin de ligne"},
+        {"a single record without its line end", 6, "c,Ain,5,5,1", "enregistrement 1, champ 5 (Couleur) : le fichier finit"},
+        {"a puzzle piece placed in the corner where it waits", 6, "c,Ain,10,10,1\r\nc,Aisne,0,0,1\r\n",
+         "F.ZMDX, ligne 2, enregistrement 2, champ 3 (X) : la place de la pièce, 0, 0, est le coin où elle attend"},
+        {"a puzzle piece left of the map", 6, "c,Ain,-5,0,1\r\n", "champ 3 (X) : -5 est hors de la carte (de 0 à 11394)"},
+        {"a 98th puzzle piece, with no picture to show it", 6, fiches(6, 98),
+         "F.ZMDX, ligne 98, enregistrement 98 : le fichier en a plus que les 97"},
+        {"a region below the map", 1, "R,a,b,c,d,e,f,g,h,10,12039,255\r\n",
+         "champ 11 (Y) : 12039 est hors de la carte (de 0 à 12038)"},
+        {"a department right of the map", 2, "01,Ain,11395,10,255\r\n", "champ 3 (X) : 11395 est hors de la carte"},
+        {"a prefecture above the map", 3, "01,Bourg,c,10,-1,0\r\n", "champ 5 (Y) : -1 est hors de la carte"},
+        {"a sub-prefecture left of the map", 4, "01,Belley,c,-1,10\r\n", "champ 4 (X) : -1 est hors de la carte"},
+        {"a river off the map", 5, "V,32767,10\r\n", "champ 2 (X) : 32767 est hors de la carte"},
+        {"a region twice", 1, fiches(1, 3) + fiche(1, 2), "ligne 4, enregistrement 4, champ 1 (Libellé) : « R2 » figure déjà "
+                                                          "à l'enregistrement 2 (ligne 2) : le jeu le demanderait deux fois"},
+        {"a department number twice", 2, "01,Ain,1,1,1\r\n01,Aisne,2,2,2\r\n", "enregistrement 2, champ 1 (Numéro) : « 01 » figure déjà"},
+        {"a prefecture's department twice", 3, "01,Bourg,c,1,1,0\r\n01,Laon,c,2,2,0\r\n", "champ 1 (Numéro) : « 01 » figure"},
+        {"a sub-prefecture twice", 4, "01,Gex,c,1,1\r\n74,Gex,c,2,2\r\n01,Gex,c,3,3\r\n",
+         "enregistrement 3, champ 2 (Libellé) : « 01 Gex » figure déjà à l'enregistrement 1 (ligne 1)"},
+        {"a river twice", 5, "Loire,1,1\r\nSeine,2,2\r\nLoire,3,3\r\n", "enregistrement 3, champ 1 (Libellé) : « Loire » figure"},
+        {"a puzzle piece twice", 6, fiches(6, 5) + fiche(6, 1), "enregistrement 6, champ 2 (Libellé) : « Z1 » figure déjà"},
+    };
+    for (const auto& c : cas) {
+        const std::string message = messageDe([&] { lire(c.mode, c.octets); });
+        EXPECT_NE(message.find(c.attendu), std::string::npos) << c.cas << " -> " << message;
+    }
+    // The edges of the map are on it, and names are told apart exactly: a town's name may stand in
+    // two departments.
+    EXPECT_EQ(lire(5, "V,0,12038\r\nW,11394,0\r\n").size(), 2u);
+    EXPECT_EQ(lire(4, "01,Gex,c,1,1\r\n74,Gex,c,2,2\r\n01,gex,c,3,3\r\n").size(), 3u);
+    EXPECT_EQ(lire(6, "c,Ain,0,1,1\r\nc,Aisne,1,0,1\r\n").size(), 2u);
+}
+
 TEST_F(Donnees, CoordinatesAreScaledHalvesToEven)
 {
     const struct { int lu; double echelle; int attendu; } cas[] = {
-        {10, 0.75, 8}, {6, 0.75, 4}, {0, 0.75, 0}, {2, 0.75, 2}, {-10, 0.75, -8}, {-6, 0.75, -4},
-        {-2, 1.25, -2}, {11394, 1.0, 11394}, {16383, 2.0, 32766}, {-16384, 2.0, -32768},
+        {10, 0.75, 8}, {6, 0.75, 4}, {0, 0.75, 0}, {2, 0.75, 2}, {14, 0.75, 10}, {2, 1.25, 2},
+        {11394, 1.0, 11394}, {10922, 3.0, 32766}, {13, 0.5, 6}, {11, 0.5, 6},
     };
     for (const auto& c : cas) {
         const QByteArray n = QByteArray::number(c.lu);
-        const auto f = lire(5, "V," + n + "," + n, c.echelle);
+        const auto f = lire(5, "V," + n + "," + n + "\r\n", c.echelle);
         EXPECT_EQ(f[0][1], ValeurChamp(int16_t(c.attendu))) << c.lu << " x " << c.echelle;
         EXPECT_EQ(f[0][2], ValeurChamp(int16_t(c.attendu))) << c.lu << " x " << c.echelle;
     }
     // Out of range once scaled: X is scaled first, but only after Y has been read.
-    EXPECT_NE(messageDe([] { lire(5, "V,20000,1", 2.0); })
-                  .find("enregistrement 1, champ 2 (X) : 20000 multiplié par l'échelle 2 donne 40000"),
+    EXPECT_NE(messageDe([] { lire(5, "V,11394,1\r\n", 3.0); })
+                  .find("enregistrement 1, champ 2 (X) : 11394 multiplié par l'échelle 3 donne 34182"),
               std::string::npos);
-    EXPECT_NE(messageDe([] { lire(5, "V,1,-16385", 2.0); }).find("champ 3 (Y)"), std::string::npos);
-    EXPECT_NE(messageDe([] { lire(5, "V,20000,4x2", 2.0); }).find("champ 3 (Y) : « 4x2 »"), std::string::npos);
+    EXPECT_NE(messageDe([] { lire(5, "V,1,12038\r\n", 3.0); }).find("champ 3 (Y)"), std::string::npos);
+    EXPECT_NE(messageDe([] { lire(5, "V,11394,4x2\r\n", 3.0); }).find("champ 3 (Y) : « 4x2 »"), std::string::npos);
 }
 
 TEST_F(Donnees, TextsAreUtf8OrElseWindows1252)
 {
     const QString ardeche = QStringLiteral("Ardèche");
     const struct { const char* cas; QByteArray octets; QString attendu; } cas[] = {
-        {"UTF-8", "07,Ard\xC3\xA8" "che,1,2,3", ardeche},
-        {"UTF-8 with a BOM", "\xEF\xBB\xBF" "07,Ard\xC3\xA8" "che,1,2,3", ardeche},
-        {"Windows-1252", "07,Ard\xE8" "che,1,2,3", ardeche},
-        {"Windows-1252, the euro and the oe", "07,\x80\x9C,1,2,3", QStringLiteral("€œ")},
+        {"UTF-8", "07,Ard\xC3\xA8" "che,1,2,3\r\n", ardeche},
+        {"UTF-8 with a BOM", "\xEF\xBB\xBF" "07,Ard\xC3\xA8" "che,1,2,3\r\n", ardeche},
+        {"Windows-1252", "07,Ard\xE8" "che,1,2,3\r\n", ardeche},
+        {"Windows-1252, the euro and the oe", "07,\x80\x9C,1,2,3\r\n", QStringLiteral("€œ")},
         {"cut UTF-8 sequence at the end", "07,Ain,1,2,3\r\n08,Ard\xC3", QString()},
     };
     for (const auto& c : cas) {
@@ -212,11 +254,11 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QByteArray contenus[] = {
-        "Bretagne,t2,t3,t4,t5,t6,t7,t8,t9,10,6,16711680\r\nCorse,,,,,,,,,-10,-6,255\r\n",
+        "Bretagne,t2,t3,t4,t5,t6,t7,t8,t9,10,6,16711680\r\nCorse,,,,,,,,,14,2,255\r\n",
         "01,Ain,10,6,33023\r\n",
         "01,Bourg-en-Bresse,\"(Ain)\",10,6,-32768\r\n",
-        "01,Belley,(Ain),10,6\r\n74,Thonon-les-Bains,\"(Haute-Savoie)\",-2,1\r\n",
-        "Loire,10,6\r\nSeine,0,0\r\nRhône,2,1",
+        "01,Belley,(Ain),10,6\r\n74,Thonon-les-Bains,\"(Haute-Savoie)\",2,1\r\n",
+        "Loire,10,6\r\nSeine,0,0\r\nRhône,2,1\r\n",
         "X99,Ain,10,6,5.5\r\n",
     };
     for (int c = 1; c <= 6; ++c)
@@ -236,8 +278,8 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
     EXPECT_EQ(int(G::RegXY(1, 2)), 4);
     EXPECT_EQ(G::RegCouleur(1), 16711680);
     EXPECT_EQ(G::RegTexte(2, 1), QStringLiteral("Corse"));
-    EXPECT_EQ(int(G::RegXY(2, 1)), -8);
-    EXPECT_EQ(int(G::RegXY(2, 2)), -4);
+    EXPECT_EQ(int(G::RegXY(2, 1)), 10); // 10.5 and 1.5: halves to even
+    EXPECT_EQ(int(G::RegXY(2, 2)), 2);
 
     EXPECT_EQ(G::DeptTexte(1, 1), QStringLiteral("01"));
     EXPECT_EQ(G::DeptTexte(1, 2), QStringLiteral("Ain"));
@@ -258,7 +300,7 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
     EXPECT_EQ(G::SPrefTexte(2, 1), QStringLiteral("74"));
     EXPECT_EQ(G::SPrefTexte(2, 2), QStringLiteral("Thonon-les-Bains"));
     EXPECT_EQ(G::SPrefCompl(2), QStringLiteral("(Haute-Savoie)"));
-    EXPECT_EQ(int(G::SPrefXY(2, 1)), -2);
+    EXPECT_EQ(int(G::SPrefXY(2, 1)), 2);
     EXPECT_EQ(int(G::SPrefXY(2, 2)), 1);
 
     EXPECT_EQ(G::RivNom(3), QStringLiteral("Rhône"));

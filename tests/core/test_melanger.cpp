@@ -154,7 +154,7 @@ TEST_F(Melanger, EachTurnExchangesRowIWithTheRowThatRPicks)
 
 TEST_F(Melanger, TheLargestRBelowOneNeverLeavesTheTable)
 {
-    for (int n : {1, 22, 97, 100}) {
+    for (int n : {1, 22, 96, 97}) { // 97: the most pieces a puzzle has
         remplir(n);
         zel::imposerTirages(std::vector<double>(size_t(n), kPresqueUn));
         MélangerPuzzle();
