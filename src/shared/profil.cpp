@@ -225,7 +225,8 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         return false;
     }
     const auto abandonner = [&](int e) {
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ::unlink(temporaire.constData());
         raison = raisonSysteme(e);
         return false;
@@ -236,18 +237,10 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         return abandonner(errno);
     if (pauseAvantRemplacement())
         pauseAvantRemplacement()();
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temporaire.constData());
-        raison = raisonSysteme(e);
-        return false;
-    }
-    if (::rename(temporaire.constData(), cible.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temporaire.constData());
-        raison = raisonSysteme(e);
-        return false;
-    }
+    const int fermeture = ::close(fd);
+    fd = -1;
+    if (fermeture != 0 || ::rename(temporaire.constData(), cible.constData()) != 0)
+        return abandonner(errno);
     // The rename itself reaches the disk only with the folder.
     const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(),
                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
