@@ -22,6 +22,7 @@ QString demanderNom(QWidget* parent, const QString& invitation, const QString& n
     boîte.setWindowTitle(QStringLiteral("Mise à jour du Score"));
     boîte.setLabelText(invitation);
     boîte.setTextValue(nomParDéfaut);
+    boîte.setCancelButtonText(QStringLiteral("Annuler")); // the player's language, not the toolkit's
     if (auto* saisie = boîte.findChild<QLineEdit*>())
         saisie->setMaxLength(zel::LongueurMaxNom);
     if (boîte.exec() != QDialog::Accepted)

@@ -2,7 +2,10 @@
 // cannot take it: a full disk, or another game that stored a better score while the name was typed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include "../core/petit_disque.h"
 #include "outils_partie.h"
@@ -67,7 +70,10 @@ TEST_F(Record, AnotherGameThatStoredABetterScoreWhileTheNameWasTypedKeepsIt)
     Répondeur répondeur;
     répondeur.nom = QStringLiteral("Léa");
     // While this game's box is open, another game of the same mode stores its own 200 points.
-    répondeur.pendant = [] {
+    QString annuler;
+    répondeur.pendant = [&] {
+        if (auto* boutons = QApplication::activeModalWidget()->findChild<QDialogButtonBox*>())
+            annuler = boutons->button(QDialogButtonBox::Cancel)->text();
         ASSERT_TRUE(zel::ecrireFichierProfil(FichierIni, QStringLiteral("Regions"),
                                              {{"Score", "200"}, {"Nom", "Zoé"}, {"Date", "05/03/24"}}));
     };
@@ -77,4 +83,5 @@ TEST_F(Record, AnotherGameThatStoredABetterScoreWhileTheNameWasTypedKeepsIt)
     EXPECT_EQ(répondeur.messages[0], QStringLiteral("Le meilleur score n'a pas été enregistré.\n\nEntre-temps, Zoé a "
                                                     "enregistré 200 points dans ce mode depuis une autre partie."));
     EXPECT_EQ(ini().valeur("Regions", "Nom"), QStringLiteral("Zoé"));
+    EXPECT_EQ(annuler, QStringLiteral("Annuler")); // the box speaks the player's language
 }
