@@ -211,7 +211,7 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
         const bool j = juste(q);
         EXPECT_EQ(f->RepBonnes->caption(), QString::number(bonnes));
         EXPECT_EQ(f->RepFausses->caption(), QString::number(fausses));
-        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent(double(bonnes) / q));
+        EXPECT_EQ(f->RepPourcent->caption(), zel::tauxRéussite(bonnes, fausses));
         EXPECT_EQ(f->ListePointé->count(), q);
         EXPECT_EQ(f->ListePointé->currentRow(), q - 1);
         EXPECT_EQ(dernièreLigne(), (j ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + l.ligne);

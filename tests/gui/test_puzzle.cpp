@@ -334,7 +334,7 @@ TEST_P(PuzzleEntier, AsksEveryPieceOnceAndEndsWithItsPointsAndBestScore)
         SCOPED_TRACE(testing::Message() << "answer " << n << ", piece " << demandées.back());
         EXPECT_EQ(f->ListePointé->count(), n);
         EXPECT_EQ(dernièreLigne(), (juste ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + PuzNom(demandées.back()));
-        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent((n - fausses) / double(n)));
+        EXPECT_EQ(f->RepPourcent->caption(), zel::tauxRéussite(n - fausses, fausses));
         if (n < c.réponses) { // after the last one, the end of the game draws them whole
             EXPECT_EQ(différences(f->Barre->image().raster(), barreAprès(q, fausses)), 0);
             EXPECT_EQ(f->Points->caption(), zel::formatEntier((n - fausses) * 200.0 / 97));
@@ -370,7 +370,7 @@ TEST_P(PuzzleEntier, AsksEveryPieceOnceAndEndsWithItsPointsAndBestScore)
     // "100%" makes the game 200 points, and the label keeps "200"; otherwise it shows the points.
     const bool cent = fausses == 0;
     const QString points = cent ? QStringLiteral("200") : zel::formatEntier((c.réponses - fausses) * 200.0 / 97);
-    EXPECT_EQ(f->RepPourcent->caption(), cent ? QStringLiteral("100%") : zel::formatPourcent((c.réponses - fausses) / double(c.réponses)));
+    EXPECT_EQ(f->RepPourcent->caption(), cent ? QStringLiteral("100%") : zel::tauxRéussite(c.réponses - fausses, fausses));
     EXPECT_EQ(f->Points->caption(), points);
     EXPECT_EQ(zel::formatEntier(NbPoints), points);
     QCoreApplication::processEvents();
