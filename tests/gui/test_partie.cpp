@@ -594,30 +594,68 @@ TEST_F(Partie, ANewGameStartedDuringAWaitStartsOnceTheOldCheckHasUnwound)
     EXPECT_EQ(dernièreLigne(), "Juste :  " + RivNom(1));
 }
 
-TEST_F(Partie, AfterModifierLeChoixTheWaitingCheckEndsItsAnswerUnlessAnotherModeIsChosen)
+// "Modifier le choix" during a wait leaves the check waiting under the choice state, where nothing
+// ends it: the callout lies on the map, which takes no presses, and takes no click either. "Commencer"
+// then starts a clean game, of the same mode or of another one.
+TEST_F(Partie, AfterModifierLeChoixNothingEndsTheWaitAndCommencerStartsACleanGame)
 {
-    commencer(1);
-    // "Modifier le choix" alone: a click on the callout ends the wait and the answer is completed.
-    presserEnAttente([&] { presser(pixelFaux(1, 1)); }, [&] { f->ModifChoix->click(); }, true);
-    EXPECT_EQ(dernièreLigne(), "Faux :  " + lieu(1, 1).ligne);
-    EXPECT_EQ(int(NumQuestion), 2);
-    EXPECT_FALSE(Occupé);
-    EXPECT_FALSE(f->Carte->actif());
-
-    // Another mode chosen in the wait: the answer would count against that mode's questions.
-    f->Commencer->click();
-    presserEnAttente([&] { presser(pixelFaux(1, 1)); },
-                     [&] {
-                         f->ModifChoix->click();
-                         f->Choix(4)->click();
-                     },
-                     true);
-    EXPECT_EQ(f->ListePointé->count(), 0);
-    EXPECT_EQ(int(NumQuestion), 1);
-    EXPECT_TRUE(f->NomLieu(1)->isHidden());
-    EXPECT_FALSE(Occupé);
-    EXPECT_TRUE(f->Légende->isHidden());
-    EXPECT_EQ(int(ModeJeu), 4);
+    for (int mode : {1, 4}) {
+        SCOPED_TRACE(mode == 1 ? "the same mode" : "another mode");
+        if (mode != 1)
+            SetUp();
+        commencer(1);
+        presser(pixelJuste(1, 1));
+        // In the wait: "Modifier le choix", then a click on the callout; once the events that follow
+        // it have run, nothing has changed, and "Commencer".
+        bool vu = false, vérifié = false;
+        QImage fenêtre;
+        QStringList textes;
+        const auto lire = [&] {
+            return QStringList{f->RepBonnes->caption(), f->RepFausses->caption(), f->RepPourcent->caption(),
+                               f->Points->caption(),    f->QRestantes->caption(), f->Trouver->caption()};
+        };
+        QTimer dansAttente, ensuite;
+        dansAttente.setSingleShot(true);
+        ensuite.setSingleShot(true);
+        QObject::connect(&dansAttente, &QTimer::timeout, [&] {
+            vu = true;
+            f->ModifChoix->click();
+            vérifierÉtatDeChoix();
+            fenêtre = f->grab().toImage();
+            textes = lire();
+            QTest::mouseClick(f->Légende, Qt::LeftButton);
+            ensuite.start(0);
+        });
+        QObject::connect(&ensuite, &QTimer::timeout, [&] {
+            vérifié = true;
+            // The wait goes on, its answer neither listed nor counted.
+            EXPECT_FALSE(Continuer);
+            EXPECT_TRUE(Occupé);
+            EXPECT_EQ(int(NumQuestion), 2);
+            EXPECT_EQ(f->ListePointé->count(), 1);
+            EXPECT_EQ(lire(), textes);
+            EXPECT_FALSE(f->Légende->isHidden());
+            vérifierÉtatDeChoix();
+            EXPECT_EQ(différences(f->grab().toImage(), fenêtre), 0);
+            f->Choix(mode)->click();
+            f->Commencer->click();
+        });
+        dansAttente.start(0);
+        presser(pixelFaux(1, 2)); // returns once the new game has abandoned the wait
+        ASSERT_TRUE(vu) << "the game did not wait";
+        EXPECT_TRUE(vérifié) << "the wait ended before \"Commencer\"";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vérifié && !f->ChoixJeu->isEnabled(); }));
+        vérifierDébutDePartie(mode);
+        EXPECT_EQ(int(NumQuestion), 1);
+        EXPECT_FALSE(Occupé);
+        EXPECT_FALSE(Continuer);
+        EXPECT_TRUE(f->Légende->isHidden());
+        EXPECT_EQ(f->Trouver->caption(), lieu(mode, 1).trouver);
+        // And it plays.
+        presser(pixelJuste(mode, 1));
+        EXPECT_EQ(f->ListePointé->count(), 1);
+        EXPECT_EQ(dernièreLigne(), "Juste :  " + lieu(mode, 1).ligne);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
