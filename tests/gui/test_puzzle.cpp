@@ -164,7 +164,7 @@ TEST_F(Puzzle, ARightAnswerFliesThePieceToItsPlaceAndShowsTheNext)
     ASSERT_GT(vol.étapes.size(), 10u);
 
     // At every step the piece is shown, already painted where it stands, above the pieces and labels
-    // of the map but under the message label.
+    // of the map, the message label included.
     std::vector<QPointF> positions;
     QPoint peinteÀ(-1, -1);
     struct Peinture : QObject {
@@ -182,9 +182,7 @@ TEST_F(Puzzle, ARightAnswerFliesThePieceToItsPlaceAndShowsTheNext)
         positions.emplace_back(tk::gauche(treize), tk::haut(treize));
         EXPECT_TRUE(treize->isVisible());
         EXPECT_EQ(peinteÀ, treize->pos());
-        const QObjectList dessus = f->Carte->children();
-        EXPECT_EQ(dessus.indexOf(treize), dessus.size() - 2);
-        EXPECT_EQ(dessus.last(), f->Légende);
+        EXPECT_EQ(f->Carte->children().last(), treize);
     };
     répondre(true);
     pendantLeVol = {};
@@ -235,6 +233,7 @@ TEST_F(Puzzle, AWrongAnswerShowsErreurDuringTheFlightAndEnablesSuivantWithoutAWa
         EXPECT_EQ(tk::gauche(f->Légende), 2250);
         EXPECT_EQ(tk::haut(f->Légende), 150);
         EXPECT_TRUE(f->Suivant->isEnabled());
+        EXPECT_EQ(f->Carte->children().last(), f->Depts(29)); // the piece flies over the message
     };
     répondre(false);
     pendantLeVol = {};
