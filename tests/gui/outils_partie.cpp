@@ -122,7 +122,8 @@ void FenêtreDeJeu::SetUp()
 void FenêtreDeJeu::surveillerAttente()
 {
     // A wait shows its callout while its check holds Occupé; each wrong answer is a wait of its own.
-    const bool attente = f && Occupé && !Continuer && ModeJeu != JeuPuzzle && f->Légende->isVisible();
+    // Continuer may be set already: a wait that does not end on it hangs all the same.
+    const bool attente = f && Occupé && ModeJeu != JeuPuzzle && f->Légende->isVisible();
     const std::pair<int, int> vue{NumQuestion, NbFausses};
     if (!attente || !attenteDepuis_.isValid() || vue != attenteVue_) {
         attenteVue_ = vue;
@@ -137,7 +138,8 @@ void FenêtreDeJeu::surveillerAttente()
         return;
     if (!attenteDépassée_)
         ADD_FAILURE() << "the game has waited for the player for " << AttenteMaxSecondes << " s after question "
-                      << vue.first << " (" << vue.second << " wrong): an answer judged wrong that the test gave as right?";
+                      << vue.first << " (" << vue.second << " wrong): a wait that the test did not mean (an answer "
+                      << "judged wrong that it gave as right) or one that did not end when it should have";
     attenteDépassée_ = true;
     attenteDepuis_.invalidate();
     f->Suivant_Click(); // ends it, so that the test goes on to its end
@@ -256,6 +258,18 @@ std::optional<QPoint> FenêtreDeJeu::chercherCouleur(int32_t c, int x, int y) co
         }
     }
     return meilleur;
+}
+
+QImage FenêtreDeJeu::dessinéSur(const QImage& fond, const std::function<void(tk::PictureBox&)>& dessin) const
+{
+    tk::PictureBox boîte(f.get());
+    boîte.setBordure(f->Carte->bordure());
+    boîte.resize(f->Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(tk::Picture(fond));
+    boîte.DrawWidth = f->Carte->DrawWidth;
+    dessin(boîte);
+    return boîte.image().raster();
 }
 
 QRect FenêtreDeJeu::surCarte(const QWidget* w) const

@@ -97,6 +97,10 @@ protected:
     // The same, nothing when the map has no such pixel.
     std::optional<QPoint> chercherCouleur(int32_t c, int x, int y) const;
 
+    // The map's image as `fond` with `dessin` drawn over it by a picture box like the map (size, scale,
+    // line width): what the map must show after the game has drawn the same.
+    QImage dessinéSur(const QImage& fond, const std::function<void(tk::PictureBox&)>& dessin) const;
+
     // Where a widget lying on the map stands, in map pixels (from the map's drawing area).
     QRect surCarte(const QWidget* w) const;
 

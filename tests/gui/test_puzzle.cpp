@@ -285,18 +285,38 @@ TEST_F(Puzzle, TheBarAndThePointsAfterTheFirstAnswers)
     }
 }
 
-// "Modifier le choix" during a game takes every piece off the map, the one waiting in the corner too.
+// "Modifier le choix" during a game takes every piece off the map, the last one (97) and the one
+// waiting in the corner too.
 TEST_F(Puzzle, ModifierLeChoixHidesEveryPiece)
 {
-    commencer(ordre({13, 35, 67}));
+    commencer(ordre({13, 97, 67}));
     répondre(true);
     répondre(false);
     ASSERT_TRUE(f->Depts(13)->isVisible());
+    ASSERT_TRUE(f->Depts(97)->isVisible());
     ASSERT_TRUE(f->Depts(67)->isVisible());
     f->ModifChoix->click();
     for (int i = 1; i <= 97; ++i)
         EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
     vérifierÉtatDeChoix();
+}
+
+// The end of a game leaves its pieces on the map; the next game start takes every one off, the last
+// (97) included. A puzzle file of two pieces makes the game short.
+TEST_F(Puzzle, TheNextGameStartHidesThePiecesThatAGameLeft)
+{
+    NbQuestions(JeuPuzzle) = 2;
+    OrdrePuzzle(1) = 96;
+    OrdrePuzzle(2) = 97;
+    commencer({97, 96});
+    répondre(true);
+    répondre(false);
+    vérifierFinDePartie();
+    ASSERT_TRUE(f->Depts(97)->isVisible());
+    ASSERT_TRUE(f->Depts(96)->isVisible());
+    FenêtreDeJeu::commencer(JeuRégions); // checks that no piece shows
+    for (int i = 1; i <= 97; ++i)
+        EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
 }
 
 // Whole games by presses on the map. Each case gives the order, the answers (right unless listed as
