@@ -162,6 +162,8 @@ struct CasPartie {
     Motif motif;
 };
 
+void PrintTo(const CasPartie& c, std::ostream* os) { *os << c.nom; }
+
 class PartieEntiere : public Partie, public ::testing::WithParamInterface<CasPartie> {};
 
 TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)

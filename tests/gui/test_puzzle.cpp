@@ -330,6 +330,8 @@ struct CasPuzzle {
     int dernière;             // the last piece asked
 };
 
+void PrintTo(const CasPuzzle& c, std::ostream* os) { *os << c.nom; }
+
 class PuzzleEntier : public Puzzle, public ::testing::WithParamInterface<CasPuzzle> {};
 
 TEST_P(PuzzleEntier, AsksEveryPieceOnceAndEndsWithItsPointsAndBestScore)
