@@ -73,6 +73,10 @@ void SelCarte::Suivant_Click()
 
 void SelCarte::Légende_Click()
 {
+    // The label lies on the map: while the map takes no presses (the choice state), it takes no
+    // click either, so that a wait left pending by "Modifier le choix" is not ended from there.
+    if (!Carte->actif())
+        return;
     Continuer = true;
     if (attente_)
         attente_->quit();

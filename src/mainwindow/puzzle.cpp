@@ -45,9 +45,10 @@ void SelCarte::DébutPuzzle()
 
 void SelCarte::PuzRégions()
 {
+    // Brought to the front: the piece flies over the pieces already placed, the map's labels and the
+    // message label.
     tk::ImageBox* pièce = Depts(NumPièce);
     pièce->raise();
-    Légende->raise(); // the message stays readable over the piece in flight
 
     Verdict = QStringLiteral("Juste : ");
     const bool juste = static_cast<double>(CouleurClic) == PuzCouleur(NumPièce);

@@ -131,18 +131,40 @@ ScoreZelmo::ScoreZelmo(QWidget* parent) : QDialog(parent)
     connect(OkApropos, &QAbstractButton::clicked, this, [this] { OkApropos_Click(); });
 }
 
-double ScoreZelmo::largeurExterieure() const { return tk::enTwipsX(frameGeometry().width()); }
-double ScoreZelmo::hauteurExterieure() const { return tk::enTwipsY(frameGeometry().height()); }
+QMargins ScoreZelmo::cadre() const
+{
+    const QRect g = geometry(), c = frameGeometry();
+    const QMargins qt(g.left() - c.left(), g.top() - c.top(), c.right() - g.right(), c.bottom() - g.bottom());
+    return qt.isNull() ? cadreSystème_ : qt;
+}
+
+double ScoreZelmo::largeurExterieure() const { return tk::enTwipsX(width() + cadre().left() + cadre().right()); }
+double ScoreZelmo::hauteurExterieure() const { return tk::enTwipsY(height() + cadre().top() + cadre().bottom()); }
+
+void ScoreZelmo::placerCadre(float gauche, float haut)
+{
+    // move() places the client area inside the frame that Qt knows of, none before the first showing
+    // on X11: the client area goes where the frame that the system told leaves it.
+    const QPoint cadreQt = geometry().topLeft() - pos();
+    const QPoint décalage = QPoint(cadre().left(), cadre().top()) - cadreQt;
+    move(tk::enPixelsX(gauche) + décalage.x(), y());
+    move(x(), tk::enPixelsY(haut) + décalage.y());
+}
 
 void ScoreZelmo::Form_Load()
 {
     using namespace ZelGlobal;
-    // The whole screen, taskbar included, in single precision; nothing clamps the result.
     const zel::BureauPlateforme& bureau = zel::bureau();
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        // The native window made now, so that the window system tells its frame before the first showing.
+        winId();
+        const zel::MargesPixels m = bureau.margesCadre(windowHandle());
+        cadreSystème_ = QMargins(m.gauche, m.haut, m.droite, m.bas);
+    }
+    // The whole screen, taskbar included, in single precision; nothing clamps the result.
     const float gauche = (bureau.largeurEcranTwips() - static_cast<float>(largeurExterieure())) / 2;
-    move(tk::enPixelsX(gauche), y());
     const float haut = (bureau.hauteurEcranTwips() - static_cast<float>(hauteurExterieure())) / 4;
-    move(x(), tk::enPixelsY(haut));
+    placerCadre(gauche, haut);
 
     LireScores();
     for (int k = 1; k <= 6; ++k) {

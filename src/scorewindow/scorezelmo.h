@@ -20,7 +20,8 @@ public:
     // "Fermer".
     void OkApropos_Click();
 
-    // Outer size in twips: the client area plus the frame that the window system adds, once known.
+    // Outer size in twips: the client area plus the frame that the window system adds, from the first
+    // opening on.
     double largeurExterieure() const;
     double hauteurExterieure() const;
 
@@ -40,4 +41,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    // The frame's widths in pixels: as Qt knows them once the window has shown, before that as the
+    // window system told them when the window was first made (on X11 the window manager frames a
+    // window only when it maps).
+    QMargins cadre() const;
+    // Puts the frame's left edge, then its top edge, at these twips of the screen.
+    void placerCadre(float gauche, float haut);
+
+    QMargins cadreSystème_;
 };

@@ -1,6 +1,7 @@
 #include "shared/jugement.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include "shared/erreurs.h"
 #include "shared/runtime.h"
 
@@ -63,7 +64,9 @@ double calculerPoints(double nbBonnes, int nbQuestions)
 
 QString tauxRéussite(double nbBonnes, int nbFausses)
 {
-    return formatPourcent(nbBonnes / (nbFausses + nbBonnes));
+    // The counts are whole: their exact ratio, not its nearest binary fraction.
+    const long long bonnes = std::llround(nbBonnes);
+    return formatPourcent(bonnes, bonnes + nbFausses);
 }
 
 float finBarre(int n, double pas)

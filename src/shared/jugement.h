@@ -40,7 +40,7 @@ bool dansLaTolérance(int clic, int ref, int pixels, int twips);
 // The points out of 200: nbBonnes × 200 / nbQuestions, never below 0. A count of 0 is a run-time error.
 double calculerPoints(double nbBonnes, int nbQuestions);
 
-// The success rate as shown: "0%" of nbBonnes / (nbFausses + nbBonnes).
+// The success rate as shown: "0%" of nbBonnes / (nbFausses + nbBonnes), the counts' exact ratio.
 QString tauxRéussite(double nbBonnes, int nbFausses);
 
 // The end of a bar: n steps of `pas` twips, passed on in single precision.

@@ -61,9 +61,18 @@ QString formatEntier(double x)
     return QString::number(r, 'f', 0);
 }
 
-QString formatPourcent(double x)
+QString formatPourcent(long long numérateur, long long dénominateur)
 {
-    return formatEntier(x * 100.0) + QLatin1Char('%');
+    if (dénominateur == 0)
+        erreur("division par zéro : un taux sans aucune réponse");
+    if (dénominateur < 0) {
+        numérateur = -numérateur;
+        dénominateur = -dénominateur;
+    }
+    // |100 n / d| + 1/2, rounded down, is the nearest whole number with halves away from zero.
+    const long long absolu = numérateur < 0 ? -numérateur : numérateur;
+    const long long arrondi = (200 * absolu + dénominateur) / (2 * dénominateur);
+    return QString::number(numérateur < 0 ? -arrondi : arrondi) + QLatin1Char('%');
 }
 
 namespace {

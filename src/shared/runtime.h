@@ -37,8 +37,10 @@ int32_t CLng(double x);
 
 // The pattern "0" (and "#0"): the number rounded to a whole one, a half away from zero.
 QString formatEntier(double x);
-// The pattern "0%": the value times 100, rounded likewise, followed by "%".
-QString formatPourcent(double x);
+// The pattern "0%" applied to the ratio of two whole counts: the exact ratio times 100, rounded to a
+// whole number a half away from zero, followed by "%". Worked in integers: in binary floating point
+// 23 / 40 × 100 falls just below 57.5. A denominator of 0 is a run-time error.
+QString formatPourcent(long long numérateur, long long dénominateur);
 // The pattern "dd/mm/yy": day, month and year in that order, two digits each, separated by the date
 // separator of the user's locale (of the given one in the second form).
 QString formatDate(const QDate& d);

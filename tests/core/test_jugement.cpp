@@ -149,9 +149,28 @@ TEST(Points, OutOfTwoHundredAndTheRateAsShown)
     EXPECT_EQ(tauxRéussite(223, 1), "100%"); // 99.55 %
     EXPECT_EQ(tauxRéussite(1, 7), "13%");    // 12.5 %, a half away from zero
     EXPECT_EQ(tauxRéussite(1, 1), "50%");
+    EXPECT_EQ(tauxRéussite(23, 17), "58%");  // 57.5 % exactly
+    EXPECT_EQ(tauxRéussite(249, 1), "100%"); // 99.6 %: the end of a game counts it as 200 points
 
     EXPECT_FLOAT_EQ(finBarre(3, 145.8), 437.4f);
     EXPECT_FLOAT_EQ(finBarre(-1, 145.8), -145.8f);
+}
+
+// Every game of up to 250 answers: the rate is the exact ratio of the counts, rounded a half away
+// from zero, whatever binary floating point makes of it.
+TEST(Points, TheRateOfEveryCountPairUpTo250AnswersRoundsTheExactRatio)
+{
+    int moitiés = 0;
+    for (int réponses = 1; réponses <= 250; ++réponses)
+        for (int bonnes = 0; bonnes <= réponses; ++bonnes) {
+            // 100 × bonnes / réponses = entier + reste / réponses.
+            const int entier = 100 * bonnes / réponses, reste = 100 * bonnes % réponses;
+            moitiés += 2 * reste == réponses;
+            const int attendu = 2 * reste >= réponses ? entier + 1 : entier;
+            ASSERT_EQ(tauxRéussite(bonnes, réponses - bonnes), QString::number(attendu) + "%")
+                << bonnes << " right of " << réponses;
+        }
+    EXPECT_GT(moitiés, 0); // the halves were among them
 }
 
 TEST(Record, TheSevenLinesOfTheInvitation)

@@ -39,16 +39,23 @@ TEST(Entiers16, CheckedArithmetic)
 
 TEST(Formats, WholeNumberAndPercentRoundHalvesAwayFromZero)
 {
-    const struct { double x; const char* entier; const char* pourcent; } cas[] = {
-        {0.0, "0", "0%"},     {0.5, "1", "50%"},      {1.5, "2", "150%"},
-        {2.5, "3", "250%"},   {-0.5, "-1", "-50%"},   {-0.2, "0", "-20%"},
-        {199.5, "200", "19950%"}, {0.125, "0", "13%"}, {0.995, "1", "100%"},
-        {1.0, "1", "100%"},   {123456.0, "123456", "12345600%"},
+    const struct { double x; const char* entier; } entiers[] = {
+        {0.0, "0"},     {0.5, "1"},      {1.5, "2"},     {2.5, "3"},      {-0.5, "-1"},
+        {-0.2, "0"},    {199.5, "200"},  {0.125, "0"},   {133.33, "133"}, {123456.0, "123456"},
     };
-    for (const auto& c : cas) {
+    for (const auto& c : entiers)
         EXPECT_EQ(formatEntier(c.x), QString::fromUtf8(c.entier)) << c.x;
-        EXPECT_EQ(formatPourcent(c.x), QString::fromUtf8(c.pourcent)) << c.x;
-    }
+
+    // The percentage of a ratio of counts, exact: 23 / 40 is 57.5 %, which binary floating point
+    // puts just below the half.
+    const struct { long long n, d; const char* pourcent; } pourcents[] = {
+        {1, 2, "50%"},    {1, 8, "13%"},     {23, 40, "58%"},   {46, 80, "58%"},  {29, 200, "15%"},
+        {57, 200, "29%"}, {113, 200, "57%"}, {115, 200, "58%"}, {199, 200, "100%"}, {249, 250, "100%"},
+        {0, 7, "0%"},     {3, 2, "150%"},    {-1, 8, "-13%"},   {1, -8, "-13%"},  {-1, -200, "1%"},
+    };
+    for (const auto& c : pourcents)
+        EXPECT_EQ(formatPourcent(c.n, c.d), QString::fromUtf8(c.pourcent)) << c.n << "/" << c.d;
+    EXPECT_THROW(formatPourcent(0, 0), ErreurExecution);
 }
 
 TEST(Formats, DateIsTwoDigitsEachWithTheLocalesSeparator)

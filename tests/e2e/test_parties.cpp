@@ -157,7 +157,7 @@ bool juste(int q, int n) { return q < n / 3 || (q >= 2 * n / 3 && q % 2 == 0); }
 
 QString attendu(double bonnes, int nbQuestions, int repondues)
 {
-    const QString pourcent = zel::formatPourcent(bonnes / repondues);
+    const QString pourcent = zel::tauxRéussite(bonnes, repondues - int(bonnes));
     return pourcent == QLatin1String("100%") ? QStringLiteral("200") : zel::formatEntier(bonnes * 200 / nbQuestions);
 }
 

@@ -112,10 +112,42 @@ void FenêtreDeJeu::SetUp()
     FichierIni = dossier.filePath(QStringLiteral("Zelmoria.ini"));
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    attenteDepuis_.invalidate();
+    attenteDépassée_ = false;
+    veilleur_.disconnect();
+    QObject::connect(&veilleur_, &QTimer::timeout, [this] { surveillerAttente(); });
+    veilleur_.start(250);
+}
+
+void FenêtreDeJeu::surveillerAttente()
+{
+    // A wait shows its callout while its check holds Occupé; each wrong answer is a wait of its own.
+    // Continuer may be set already: a wait that does not end on it hangs all the same.
+    const bool attente = f && Occupé && ModeJeu != JeuPuzzle && f->Légende->isVisible();
+    const std::pair<int, int> vue{NumQuestion, NbFausses};
+    if (!attente || !attenteDepuis_.isValid() || vue != attenteVue_) {
+        attenteVue_ = vue;
+        if (attente)
+            attenteDepuis_.start();
+        else
+            attenteDepuis_.invalidate();
+        return;
+    }
+    // Once one wait has run over, the test has failed: the next ones are ended as soon as seen.
+    if (!attenteDépassée_ && attenteDepuis_.elapsed() < AttenteMaxSecondes * 1000)
+        return;
+    if (!attenteDépassée_)
+        ADD_FAILURE() << "the game has waited for the player for " << AttenteMaxSecondes << " s after question "
+                      << vue.first << " (" << vue.second << " wrong): a wait that the test did not mean (an answer "
+                      << "judged wrong that it gave as right) or one that did not end when it should have";
+    attenteDépassée_ = true;
+    attenteDepuis_.invalidate();
+    f->Suivant_Click(); // ends it, so that the test goes on to its end
 }
 
 void FenêtreDeJeu::TearDown()
 {
+    veilleur_.stop();
     zel::imposerPauseVol({});
     zel::imposerTirages({});
     f.reset();
@@ -127,6 +159,11 @@ void FenêtreDeJeu::commencer(int mode)
     vérifierÉtatDeChoix(); // where a player can choose and start
     f->Choix(mode)->click();
     f->Commencer->click();
+    vérifierDébutDePartie(mode);
+}
+
+void FenêtreDeJeu::vérifierDébutDePartie(int mode) const
+{
     EXPECT_EQ(int(ModeJeu), mode);
     // The game-running state.
     EXPECT_FALSE(f->ChoixJeu->isEnabled());
@@ -221,6 +258,18 @@ std::optional<QPoint> FenêtreDeJeu::chercherCouleur(int32_t c, int x, int y) co
         }
     }
     return meilleur;
+}
+
+QImage FenêtreDeJeu::dessinéSur(const QImage& fond, const std::function<void(tk::PictureBox&)>& dessin) const
+{
+    tk::PictureBox boîte(f.get());
+    boîte.setBordure(f->Carte->bordure());
+    boîte.resize(f->Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(tk::Picture(fond));
+    boîte.DrawWidth = f->Carte->DrawWidth;
+    dessin(boîte);
+    return boîte.image().raster();
 }
 
 QRect FenêtreDeJeu::surCarte(const QWidget* w) const

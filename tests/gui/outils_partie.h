@@ -4,6 +4,7 @@
 // to the input box, and images compared whole.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QStringList>
@@ -60,6 +61,11 @@ void peindreBoîte(QImage& fond, int x1, int x2, uint32_t couleur);
 // Gives the loop's exit code; a loop still running after 20 s is ended with 99.
 int exécuterProgramme(const std::function<void()>& début);
 
+// The longest that a test lets the game wait for the player after one wrong answer. A wait that
+// outlives it is one that no test meant (a right answer judged wrong): the test fails and the wait
+// is ended, instead of hanging until the runner's own limit.
+constexpr int AttenteMaxSecondes = 20;
+
 // The main window started as the program starts it, shown, with its settings file in a folder of
 // its own.
 class FenêtreDeJeu : public ::testing::Test {
@@ -70,6 +76,8 @@ protected:
     // A game start by the buttons: the mode's option, then "Commencer". Checks the game-running state
     // and that nothing of a previous game shows.
     void commencer(int mode);
+    // The game-running state of a game of that mode just started, nothing of a previous game showing.
+    void vérifierDébutDePartie(int mode) const;
 
     // A press through the window on map pixel p, where a player can press: on the map itself, not on
     // a label or picture lying over it.
@@ -88,6 +96,10 @@ protected:
     QPoint pixelDeCouleur(int32_t c, int x, int y) const;
     // The same, nothing when the map has no such pixel.
     std::optional<QPoint> chercherCouleur(int32_t c, int x, int y) const;
+
+    // The map's image as `fond` with `dessin` drawn over it by a picture box like the map (size, scale,
+    // line width): what the map must show after the game has drawn the same.
+    QImage dessinéSur(const QImage& fond, const std::function<void(tk::PictureBox&)>& dessin) const;
 
     // Where a widget lying on the map stands, in map pixels (from the map's drawing area).
     QRect surCarte(const QWidget* w) const;
@@ -114,6 +126,13 @@ protected:
 
 private:
     std::optional<QPoint> chercherPrès(int x, int y, int rayon, const std::function<bool(int32_t)>& bon) const;
+    // Looks at the game's wait for the player, whatever loop is running.
+    void surveillerAttente();
+
+    QTimer veilleur_;
+    QElapsedTimer attenteDepuis_;
+    std::pair<int, int> attenteVue_; // the wait seen: question and wrong answers
+    bool attenteDépassée_ = false;
 };
 
 } // namespace essai

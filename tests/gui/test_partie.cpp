@@ -141,6 +141,12 @@ protected:
         return {};
     }
 
+    // A band of river colour along the reference row of a river, so that only the reach decides.
+    void bande(const Lieu& l)
+    {
+        f->Carte->Box(l.x - 300, l.y - 45, l.x + 45, l.y + 45, uint32_t(zel::CouleurRivière));
+    }
+
     int bips = 0;
 };
 
@@ -155,6 +161,8 @@ struct CasPartie {
     int mode;
     Motif motif;
 };
+
+void PrintTo(const CasPartie& c, std::ostream* os) { *os << c.nom; }
 
 class PartieEntiere : public Partie, public ::testing::WithParamInterface<CasPartie> {};
 
@@ -211,7 +219,7 @@ TEST_P(PartieEntiere, CountsListLabelsMarksBarsPointsAndBestScore)
         const bool j = juste(q);
         EXPECT_EQ(f->RepBonnes->caption(), QString::number(bonnes));
         EXPECT_EQ(f->RepFausses->caption(), QString::number(fausses));
-        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent(double(bonnes) / q));
+        EXPECT_EQ(f->RepPourcent->caption(), zel::tauxRéussite(bonnes, fausses));
         EXPECT_EQ(f->ListePointé->count(), q);
         EXPECT_EQ(f->ListePointé->currentRow(), q - 1);
         EXPECT_EQ(dernièreLigne(), (j ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + l.ligne);
@@ -303,6 +311,15 @@ TEST_F(Partie, TheWaitEndsOnSuivantOrOnTheCalloutAndAPressDuringItIsIgnoredWhole
         const QPoint p = pixelFaux(2, q);
         presserEnAttente([&] { presser(p); },
                          [&] {
+                             // A line from the press to the place and a disc of 5 pixels on it, dark red
+                             // with a black outline, over the map as it stood.
+                             const QImage marques = dessinéSur(avant, [&](tk::PictureBox& b) {
+                                 b.FillColor = 0x00000080;
+                                 b.FillStyleSolid = true;
+                                 b.Line(p.x() * Tpp, p.y() * Tpp, l.x, l.y, 0x00000080);
+                                 b.Circle(l.x, l.y, 5 * Tpp, 0x00000000);
+                             });
+                             EXPECT_EQ(différences(f->Carte->image().raster(), marques), 0);
                              // The callout is centred on the press.
                              EXPECT_LE(std::abs(surCarte(f->Légende).center().x() - p.x()), 1);
                              EXPECT_LE(std::abs(surCarte(f->Légende).center().y() - p.y()), 1);
@@ -375,10 +392,12 @@ TEST_F(Partie, NeutralPressesCountNothingAndTheInsetMarkerShowsItsNote)
     EXPECT_LE(std::abs(surCarte(f->Légende).y() - (encadré.y() - (fm.height() + cadre) / 2)), 1);
     EXPECT_GT(f->Légende->width(), fm.horizontalAdvance(" Erreur ! ") + cadre);
 
+    std::optional<QPoint> unNeutre;
     for (int32_t neutre : zel::CouleursNeutres) {
         const std::optional<QPoint> p = chercherCouleur(neutre, 0, 0);
         if (!p)
             continue;
+        unNeutre = p;
         Verdict = QStringLiteral("Faux : ");
         presser(*p);
         EXPECT_EQ(CouleurClic, neutre);
@@ -387,6 +406,16 @@ TEST_F(Partie, NeutralPressesCountNothingAndTheInsetMarkerShowsItsNote)
         EXPECT_EQ(Verdict, QStringLiteral("Juste : "));
         EXPECT_FALSE(TrouvéX || TrouvéY);
         EXPECT_TRUE(f->Légende->isHidden()); // the next recorded press hides the note
+    }
+    // A press between whole twips, as a screen of 14.4 twips per pixel reports them (57.6 for its
+    // fifth pixel), is recorded rounded to the nearest twip, a half to the even neighbour.
+    ASSERT_TRUE(unNeutre);
+    const int x0 = unNeutre->x() * Tpp / 2 * 2 + 2, y0 = unNeutre->y() * Tpp / 2 * 2 + 2; // even, in the pixel
+    const struct { double écart; int arrondi; } arrondis[] = {{0.5, 0}, {1.5, 2}, {0.6, 1}, {2.4, 2}, {-0.5, 0}};
+    for (const auto& a : arrondis) {
+        presserTwips(x0 + a.écart, y0 + a.écart);
+        EXPECT_EQ(int(ClicX), x0 + a.arrondi) << a.écart;
+        EXPECT_EQ(int(ClicY), y0 + a.arrondi) << a.écart;
     }
     // Nothing of these presses is counted, listed, drawn or saved.
     EXPECT_EQ(f->ListePointé->count(), 0);
@@ -405,6 +434,18 @@ TEST_F(Partie, NeutralPressesCountNothingAndTheInsetMarkerShowsItsNote)
     presser(pixelJuste(2, 1));
     EXPECT_FALSE(Continuer);
     EXPECT_EQ(dernièreLigne(), "Juste :  " + lieu(2, 1).ligne);
+
+    // Before a wrong answer, the flag ends that answer's wait once the pending events have run: nothing
+    // clicks "Suivant >>>" here, and the answer's marks are gone when the press returns.
+    presser(encadré);
+    QTest::mouseClick(f->Légende, Qt::LeftButton);
+    const QImage avant = f->Carte->image().raster();
+    presser(pixelFaux(2, 2));
+    EXPECT_EQ(dernièreLigne(), "Faux :  " + lieu(2, 2).ligne);
+    EXPECT_FALSE(Continuer);
+    EXPECT_FALSE(f->Suivant->isEnabled());
+    EXPECT_TRUE(f->Légende->isHidden());
+    EXPECT_EQ(différences(f->Carte->image().raster(), avant), 0);
 }
 
 TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
@@ -452,10 +493,6 @@ TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
 TEST_F(Partie, RiverWalksReachTenPixelsToTheTwipAndStopAtAnotherColour)
 {
     commencer(5);
-    // A band of river colour along the reference row, so that only the reach decides.
-    const auto bande = [&](const Lieu& l) {
-        f->Carte->Box(l.x - 300, l.y - 45, l.x + 45, l.y + 45, uint32_t(zel::CouleurRivière));
-    };
     Lieu l = lieu(5, 1);
     bande(l);
     presserTwips(l.x - 10 * Tpp, l.y);
@@ -479,31 +516,72 @@ TEST_F(Partie, RiverWalksReachTenPixelsToTheTwipAndStopAtAnotherColour)
     EXPECT_EQ(f->RepFausses->caption(), QStringLiteral("2"));
 }
 
+// On a screen of 12 twips per pixel the walks reach 10 pixels, 120 twips, and the disc keeps its
+// fixed 105 twips.
+TEST_F(Partie, AtTwelveTwipsPerPixelTheRiverReachIs120TwipsAndTheDiscStays105)
+{
+    commencer(5);
+    TwipsX = 12;
+    TwipsY = 12;
+    Lieu l = lieu(5, 1);
+    bande(l);
+    const QImage avant = f->Carte->image().raster();
+    presserTwips(l.x - 120, l.y);
+    EXPECT_TRUE(TrouvéX && TrouvéY);
+    const QImage disque = dessinéSur(avant, [&](tk::PictureBox& b) {
+        b.FillColor = 0x00008000;
+        b.FillStyleSolid = true;
+        b.Circle(l.x, l.y, 105, 0x00000000);
+    });
+    EXPECT_EQ(différences(f->Carte->image().raster(), disque), 0);
+
+    l = lieu(5, 2);
+    bande(l);
+    presserEnAttente([&] { presserTwips(l.x - 121, l.y); });
+    EXPECT_FALSE(TrouvéX);
+    EXPECT_TRUE(TrouvéY);
+}
+
 TEST_F(Partie, PrefectureAndSubPrefectureBoxesAtTheirLimit)
 {
-    for (const auto& [mode, pixels] : {std::pair{3, 16}, std::pair{4, 8}}) {
-        commencer(mode);
-        const int t = pixels * Tpp;
-        const struct { int dx, dy; bool juste; } cas[] = {
-            {t, t, true}, {-t, -t, true}, {t, -t, true}, {t + 1, 0, false}, {0, -t - 1, false}, {-t - 1, t, false},
-        };
-        int bonnes = 0;
-        for (const auto& c : cas) {
-            const Lieu l = lieu(mode, NumQuestion);
-            const int x = l.x + c.dx, y = l.y + c.dy;
-            f->Carte->Box(x - 30, y - 30, x + 30, y + 30, 0x00123456); // judged by position, not by colour
-            if (c.juste) {
-                presserTwips(x, y);
-                ++bonnes;
-            } else {
-                presserEnAttente([&] { presserTwips(x, y); });
+    // Each axis by its own twips per pixel: the screen's 15 across and down, then 12 down.
+    for (const auto& [mode, pixels] : {std::pair{3, 16}, std::pair{4, 8}})
+        for (int twipsY : {Tpp, 12}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << twipsY << " twips per pixel down");
+            commencer(mode);
+            TwipsY = twipsY;
+            const int tx = pixels * Tpp, ty = pixels * twipsY;
+            const struct { int dx, dy; bool juste; } cas[] = {
+                {tx, ty, true},      {-tx, -ty, true},        {tx, -ty, true},          {tx + 1, 0, false},
+                {0, -ty - 1, false}, {-tx - 1, ty, false},    {0, ty + 1, false},
+            };
+            int bonnes = 0;
+            for (const auto& c : cas) {
+                const Lieu l = lieu(mode, NumQuestion);
+                const int x = l.x + c.dx, y = l.y + c.dy;
+                f->Carte->Box(x - 30, y - 30, x + 30, y + 30, 0x00123456); // judged by position, not by colour
+                // The disc goes on the map as it stands after a right answer, on its backup after a wrong one.
+                const QImage fond = (c.juste ? f->Carte : f->Cartes(0))->image().raster();
+                if (c.juste) {
+                    presserTwips(x, y);
+                    ++bonnes;
+                } else {
+                    presserEnAttente([&] { presserTwips(x, y); });
+                }
+                EXPECT_EQ(TrouvéX && TrouvéY, c.juste) << c.dx << "," << c.dy;
+                EXPECT_EQ(f->RepBonnes->caption(), QString::number(bonnes));
+                // The disc on the place: its radius in twips across, its outline one pixel wide.
+                const QImage disque = dessinéSur(fond, [&](tk::PictureBox& b) {
+                    b.FillColor = c.juste ? 0x0000FF00 : 0x000000FF;
+                    b.FillStyleSolid = true;
+                    b.DrawWidth = 1;
+                    b.Circle(l.x, l.y, (mode == 3 ? 6 : 4) * Tpp, 0x00000000);
+                });
+                EXPECT_EQ(différences(f->Carte->image().raster(), disque), 0) << c.dx << "," << c.dy;
+                EXPECT_EQ(f->Carte->DrawWidth, 2);
             }
-            EXPECT_EQ(TrouvéX && TrouvéY, c.juste) << mode << ": " << c.dx << "," << c.dy;
-            EXPECT_EQ(f->RepBonnes->caption(), QString::number(bonnes));
-            EXPECT_EQ(f->Carte->Point(l.x, l.y), c.juste ? 0x0000FF00 : 0x000000FF); // the disc on the place
+            f->ModifChoix->click();
         }
-        f->ModifChoix->click();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,30 +672,68 @@ TEST_F(Partie, ANewGameStartedDuringAWaitStartsOnceTheOldCheckHasUnwound)
     EXPECT_EQ(dernièreLigne(), "Juste :  " + RivNom(1));
 }
 
-TEST_F(Partie, AfterModifierLeChoixTheWaitingCheckEndsItsAnswerUnlessAnotherModeIsChosen)
+// "Modifier le choix" during a wait leaves the check waiting under the choice state, where nothing
+// ends it: the callout lies on the map, which takes no presses, and takes no click either. "Commencer"
+// then starts a clean game, of the same mode or of another one.
+TEST_F(Partie, AfterModifierLeChoixNothingEndsTheWaitAndCommencerStartsACleanGame)
 {
-    commencer(1);
-    // "Modifier le choix" alone: a click on the callout ends the wait and the answer is completed.
-    presserEnAttente([&] { presser(pixelFaux(1, 1)); }, [&] { f->ModifChoix->click(); }, true);
-    EXPECT_EQ(dernièreLigne(), "Faux :  " + lieu(1, 1).ligne);
-    EXPECT_EQ(int(NumQuestion), 2);
-    EXPECT_FALSE(Occupé);
-    EXPECT_FALSE(f->Carte->actif());
-
-    // Another mode chosen in the wait: the answer would count against that mode's questions.
-    f->Commencer->click();
-    presserEnAttente([&] { presser(pixelFaux(1, 1)); },
-                     [&] {
-                         f->ModifChoix->click();
-                         f->Choix(4)->click();
-                     },
-                     true);
-    EXPECT_EQ(f->ListePointé->count(), 0);
-    EXPECT_EQ(int(NumQuestion), 1);
-    EXPECT_TRUE(f->NomLieu(1)->isHidden());
-    EXPECT_FALSE(Occupé);
-    EXPECT_TRUE(f->Légende->isHidden());
-    EXPECT_EQ(int(ModeJeu), 4);
+    for (int mode : {1, 4}) {
+        SCOPED_TRACE(mode == 1 ? "the same mode" : "another mode");
+        if (mode != 1)
+            SetUp();
+        commencer(1);
+        presser(pixelJuste(1, 1));
+        // In the wait: "Modifier le choix", then a click on the callout; once the events that follow
+        // it have run, nothing has changed, and "Commencer".
+        bool vu = false, vérifié = false;
+        QImage fenêtre;
+        QStringList textes;
+        const auto lire = [&] {
+            return QStringList{f->RepBonnes->caption(), f->RepFausses->caption(), f->RepPourcent->caption(),
+                               f->Points->caption(),    f->QRestantes->caption(), f->Trouver->caption()};
+        };
+        QTimer dansAttente, ensuite;
+        dansAttente.setSingleShot(true);
+        ensuite.setSingleShot(true);
+        QObject::connect(&dansAttente, &QTimer::timeout, [&] {
+            vu = true;
+            f->ModifChoix->click();
+            vérifierÉtatDeChoix();
+            fenêtre = f->grab().toImage();
+            textes = lire();
+            QTest::mouseClick(f->Légende, Qt::LeftButton);
+            ensuite.start(0);
+        });
+        QObject::connect(&ensuite, &QTimer::timeout, [&] {
+            vérifié = true;
+            // The wait goes on, its answer neither listed nor counted.
+            EXPECT_FALSE(Continuer);
+            EXPECT_TRUE(Occupé);
+            EXPECT_EQ(int(NumQuestion), 2);
+            EXPECT_EQ(f->ListePointé->count(), 1);
+            EXPECT_EQ(lire(), textes);
+            EXPECT_FALSE(f->Légende->isHidden());
+            vérifierÉtatDeChoix();
+            EXPECT_EQ(différences(f->grab().toImage(), fenêtre), 0);
+            f->Choix(mode)->click();
+            f->Commencer->click();
+        });
+        dansAttente.start(0);
+        presser(pixelFaux(1, 2)); // returns once the new game has abandoned the wait
+        ASSERT_TRUE(vu) << "the game did not wait";
+        EXPECT_TRUE(vérifié) << "the wait ended before \"Commencer\"";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vérifié && !f->ChoixJeu->isEnabled(); }));
+        vérifierDébutDePartie(mode);
+        EXPECT_EQ(int(NumQuestion), 1);
+        EXPECT_FALSE(Occupé);
+        EXPECT_FALSE(Continuer);
+        EXPECT_TRUE(f->Légende->isHidden());
+        EXPECT_EQ(f->Trouver->caption(), lieu(mode, 1).trouver);
+        // And it plays.
+        presser(pixelJuste(mode, 1));
+        EXPECT_EQ(f->ListePointé->count(), 1);
+        EXPECT_EQ(dernièreLigne(), "Juste :  " + lieu(mode, 1).ligne);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -674,12 +790,19 @@ TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
     EXPECT_EQ(répondeur.saisies, 1);
     EXPECT_FALSE(QFile::exists(FichierIni));
 
+    // A name of blanks is a name: the record is written.
+    répondeur.nom = QStringLiteral("   ");
+    jouerToutJuste();
+    EXPECT_EQ(répondeur.saisies, 2);
+    EXPECT_EQ(ini().valeur("Regions", "Score"), QStringLiteral("200"));
+    EXPECT_EQ(ini().valeur("Regions", "Date"), zel::formatDate(QDate::currentDate()));
+
     // A stored score that begins with a smaller number is beaten; the prompt names what it beats.
     ASSERT_TRUE(zel::ecrireFichierProfil(FichierIni, QStringLiteral("Regions"),
                                          {{"Score", "150 pts"}, {"Nom", "Zoé"}, {"Date", "05/03/24"}}));
     répondeur.nom = QStringLiteral("Jean\nDupont ") + QString(300, QLatin1Char('x'));
     jouerToutJuste();
-    EXPECT_EQ(répondeur.saisies, 2);
+    EXPECT_EQ(répondeur.saisies, 3);
     EXPECT_EQ(répondeur.défaut, QStringLiteral("Zoé"));
     EXPECT_EQ(répondeur.longueurMax, 254);
     EXPECT_EQ(répondeur.invitation.mid(1, 3), (QStringList{"Vous avez battu le score de Zoé", " réalisé le  05/03/24",
@@ -695,7 +818,7 @@ TEST_F(Partie, TheRecordPromptTheNameAndTheRecordTest)
     const QByteArray octets = fichier.readAll();
     fichier.close();
     jouerToutJuste();
-    EXPECT_EQ(répondeur.saisies, 2);
+    EXPECT_EQ(répondeur.saisies, 3);
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     EXPECT_EQ(fichier.readAll(), octets);
 }
@@ -777,6 +900,29 @@ TEST_F(Partie, ApprendreDuringAWaitShowsTheCompleteMapUntilTheWaitRestoresTheBac
         }
     EXPECT_EQ(horsDisques, 0);
     EXPECT_EQ(f->ListePointé->count(), 2);
+}
+
+// After a right answer the complete map that "Apprendre" showed during a game stays, with the answer's
+// disc, and becomes the backup: the next wrong answer's wait ends on it.
+TEST_F(Partie, ApprendreDuringAGameStaysAfterARightAnswer)
+{
+    commencer(3);
+    const QImage complète = carteSeule(*f, 7);
+    f->Apprendre->click();
+    const auto avecDisque = [&](const QImage& fond, int q, uint32_t remplissage) {
+        return dessinéSur(fond, [&](tk::PictureBox& b) {
+            b.FillColor = remplissage;
+            b.FillStyleSolid = true;
+            b.DrawWidth = 1;
+            b.Circle(PrefXY(q, 1), PrefXY(q, 2), 6 * Tpp, 0x00000000);
+        });
+    };
+    presser(pixelJuste(3, 1));
+    const QImage aprèsUne = avecDisque(complète, 1, 0x0000FF00);
+    EXPECT_EQ(différences(f->Carte->image().raster(), aprèsUne), 0);
+    EXPECT_EQ(différences(f->Cartes(0)->image().raster(), aprèsUne), 0);
+    presserEnAttente([&] { presser(pixelFaux(3, 2)); });
+    EXPECT_EQ(différences(f->Carte->image().raster(), avecDisque(aprèsUne, 2, 0x000000FF)), 0);
 }
 
 TEST_F(Partie, ModifierLeChoixDuringAGameAbandonsItAndKeepsWhatItShows)

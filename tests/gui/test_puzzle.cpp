@@ -164,7 +164,7 @@ TEST_F(Puzzle, ARightAnswerFliesThePieceToItsPlaceAndShowsTheNext)
     ASSERT_GT(vol.étapes.size(), 10u);
 
     // At every step the piece is shown, already painted where it stands, above the pieces and labels
-    // of the map but under the message label.
+    // of the map, the message label included.
     std::vector<QPointF> positions;
     QPoint peinteÀ(-1, -1);
     struct Peinture : QObject {
@@ -182,9 +182,7 @@ TEST_F(Puzzle, ARightAnswerFliesThePieceToItsPlaceAndShowsTheNext)
         positions.emplace_back(tk::gauche(treize), tk::haut(treize));
         EXPECT_TRUE(treize->isVisible());
         EXPECT_EQ(peinteÀ, treize->pos());
-        const QObjectList dessus = f->Carte->children();
-        EXPECT_EQ(dessus.indexOf(treize), dessus.size() - 2);
-        EXPECT_EQ(dessus.last(), f->Légende);
+        EXPECT_EQ(f->Carte->children().last(), treize);
     };
     répondre(true);
     pendantLeVol = {};
@@ -235,6 +233,7 @@ TEST_F(Puzzle, AWrongAnswerShowsErreurDuringTheFlightAndEnablesSuivantWithoutAWa
         EXPECT_EQ(tk::gauche(f->Légende), 2250);
         EXPECT_EQ(tk::haut(f->Légende), 150);
         EXPECT_TRUE(f->Suivant->isEnabled());
+        EXPECT_EQ(f->Carte->children().last(), f->Depts(29)); // the piece flies over the message
     };
     répondre(false);
     pendantLeVol = {};
@@ -286,18 +285,38 @@ TEST_F(Puzzle, TheBarAndThePointsAfterTheFirstAnswers)
     }
 }
 
-// "Modifier le choix" during a game takes every piece off the map, the one waiting in the corner too.
+// "Modifier le choix" during a game takes every piece off the map, the last one (97) and the one
+// waiting in the corner too.
 TEST_F(Puzzle, ModifierLeChoixHidesEveryPiece)
 {
-    commencer(ordre({13, 35, 67}));
+    commencer(ordre({13, 97, 67}));
     répondre(true);
     répondre(false);
     ASSERT_TRUE(f->Depts(13)->isVisible());
+    ASSERT_TRUE(f->Depts(97)->isVisible());
     ASSERT_TRUE(f->Depts(67)->isVisible());
     f->ModifChoix->click();
     for (int i = 1; i <= 97; ++i)
         EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
     vérifierÉtatDeChoix();
+}
+
+// The end of a game leaves its pieces on the map; the next game start takes every one off, the last
+// (97) included. A puzzle file of two pieces makes the game short.
+TEST_F(Puzzle, TheNextGameStartHidesThePiecesThatAGameLeft)
+{
+    NbQuestions(JeuPuzzle) = 2;
+    OrdrePuzzle(1) = 96;
+    OrdrePuzzle(2) = 97;
+    commencer({97, 96});
+    répondre(true);
+    répondre(false);
+    vérifierFinDePartie();
+    ASSERT_TRUE(f->Depts(97)->isVisible());
+    ASSERT_TRUE(f->Depts(96)->isVisible());
+    FenêtreDeJeu::commencer(JeuRégions); // checks that no piece shows
+    for (int i = 1; i <= 97; ++i)
+        EXPECT_TRUE(f->Depts(i)->isHidden()) << i;
 }
 
 // Whole games by presses on the map. Each case gives the order, the answers (right unless listed as
@@ -310,6 +329,8 @@ struct CasPuzzle {
     int réponses;
     int dernière;             // the last piece asked
 };
+
+void PrintTo(const CasPuzzle& c, std::ostream* os) { *os << c.nom; }
 
 class PuzzleEntier : public Puzzle, public ::testing::WithParamInterface<CasPuzzle> {};
 
@@ -334,7 +355,7 @@ TEST_P(PuzzleEntier, AsksEveryPieceOnceAndEndsWithItsPointsAndBestScore)
         SCOPED_TRACE(testing::Message() << "answer " << n << ", piece " << demandées.back());
         EXPECT_EQ(f->ListePointé->count(), n);
         EXPECT_EQ(dernièreLigne(), (juste ? QStringLiteral("Juste :  ") : QStringLiteral("Faux :  ")) + PuzNom(demandées.back()));
-        EXPECT_EQ(f->RepPourcent->caption(), zel::formatPourcent((n - fausses) / double(n)));
+        EXPECT_EQ(f->RepPourcent->caption(), zel::tauxRéussite(n - fausses, fausses));
         if (n < c.réponses) { // after the last one, the end of the game draws them whole
             EXPECT_EQ(différences(f->Barre->image().raster(), barreAprès(q, fausses)), 0);
             EXPECT_EQ(f->Points->caption(), zel::formatEntier((n - fausses) * 200.0 / 97));
@@ -370,7 +391,7 @@ TEST_P(PuzzleEntier, AsksEveryPieceOnceAndEndsWithItsPointsAndBestScore)
     // "100%" makes the game 200 points, and the label keeps "200"; otherwise it shows the points.
     const bool cent = fausses == 0;
     const QString points = cent ? QStringLiteral("200") : zel::formatEntier((c.réponses - fausses) * 200.0 / 97);
-    EXPECT_EQ(f->RepPourcent->caption(), cent ? QStringLiteral("100%") : zel::formatPourcent((c.réponses - fausses) / double(c.réponses)));
+    EXPECT_EQ(f->RepPourcent->caption(), cent ? QStringLiteral("100%") : zel::tauxRéussite(c.réponses - fausses, fausses));
     EXPECT_EQ(f->Points->caption(), points);
     EXPECT_EQ(zel::formatEntier(NbPoints), points);
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -17,6 +18,11 @@
 #include "toolkit/twips.h"
 
 using namespace ZelGlobal;
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+}
 
 namespace {
 
@@ -213,21 +219,27 @@ TEST_F(FenetreScores, ARecordWrittenShowsAtTheNextOpeningOfTheSameWindow)
     EXPECT_TRUE(fenetres.front()->isHidden()); // "Fermer" closed it
 }
 
-TEST_F(FenetreScores, EachLoadPlacesTheWindowOnTheWholeScreenWithoutClamping)
+// Placed from its outer size, frame included, at its first opening as at the next ones: the window
+// does not move between them. The offscreen platform frames a window 2 pixels wide on every side.
+TEST_F(FenetreScores, EachLoadPlacesTheFramedWindowOnTheWholeScreenWithoutClamping)
 {
     ScoreZelmo f;
-    // Offscreen windows have no frame: the outer size is the designed client area.
-    ASSERT_EQ(f.frameGeometry().size(), QSize(396, 343));
     const struct { int l, h; QPoint coin; } cas[] = {
-        {1920, 1080, {762, 184}}, // (1920 - 396) / 2, (1080 - 343) / 4 = 184.25
-        {1366, 768, {485, 106}},  // 106.25
-        {320, 240, {-38, -26}},   // smaller than the window: beyond the screen on every side
+        {1920, 1080, {760, 183}}, // (1920 - 400) / 2, (1080 - 347) / 4 = 183.25
+        {1366, 768, {483, 105}},  // 105.25
+        {320, 240, {-40, -27}},   // smaller than the window: beyond the screen on every side (-26.75)
     };
-    for (const auto& c : cas) {
-        zel::installerBureau(std::make_shared<Ecran>(c.l, c.h));
-        f.Form_Load();
-        EXPECT_EQ(f.frameGeometry().topLeft(), c.coin) << c.l << "x" << c.h;
-    }
+    for (int ouverture = 1; ouverture <= 2; ++ouverture)
+        for (const auto& c : cas) {
+            zel::installerBureau(std::make_shared<Ecran>(c.l, c.h));
+            f.Form_Load();
+            EXPECT_EQ(f.frameGeometry(), QRect(c.coin, QSize(400, 347))) << c.l << "x" << c.h << ", opening " << ouverture;
+            EXPECT_EQ(f.size(), QSize(396, 343));
+            f.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            EXPECT_EQ(f.frameGeometry(), QRect(c.coin, QSize(400, 347))) << c.l << "x" << c.h << ", opening " << ouverture;
+            f.hide();
+        }
 }
 
 TEST_F(FenetreScores, BandsRunFromRedAtTheTopToMagentaAtTheBottom)
