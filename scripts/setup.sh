@@ -14,6 +14,8 @@ paquets=(
   clang libclang-rt-dev
   desktop-file-utils
   dpkg-dev file
+  # the Debian package checked as Debian and the software centres check it, and its manual page
+  lintian appstream man-db
   # whole games under Xvfb, played from outside, and the whole-process figures against the floor
   xdotool dbus-daemon at-spi2-core libxcb-damage0-dev
 )

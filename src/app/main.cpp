@@ -7,6 +7,9 @@
 #endif
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -19,8 +22,50 @@
 #include "toolkit/icone.h"
 #include "mainwindow/selcarte.h"
 
+namespace {
+
+// Whether Qt would find no display at all: no platform named (QT_QPA_PLATFORM, -platform), no X11
+// display (DISPLAY, -display) and no Wayland one (WAYLAND_DISPLAY, or a Wayland session, where Qt
+// looks for the compositor's usual socket). Only the environment and the arguments are read.
+bool sansAffichage(int argc, char* argv[])
+{
+    const auto defini = [](const char* nom) {
+        const char* valeur = std::getenv(nom);
+        return valeur && *valeur;
+    };
+    if (defini("QT_QPA_PLATFORM") || defini("DISPLAY") || defini("WAYLAND_DISPLAY"))
+        return false;
+    if (const char* session = std::getenv("XDG_SESSION_TYPE"); session && std::strcmp(session, "wayland") == 0)
+        return false;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i]; // Qt reads --x as -x
+        if (std::strncmp(a, "-platform", 9) == 0 || std::strcmp(a, "-display") == 0)
+            return false;
+    }
+    return true;
+}
+
+// Qt aborts when the display it is given cannot be opened, after saying why: the program then ends
+// with status 1, as without any display.
+QtMessageHandler messagesQt = nullptr;
+void messageAffichage(QtMsgType type, const QMessageLogContext& contexte, const QString& texte)
+{
+    messagesQt(type, contexte, texte);
+    if (type == QtFatalMsg) {
+        std::fputs("Zelmoria : l'affichage graphique n'a pas pu être ouvert.\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (sansAffichage(argc, argv)) {
+        std::fputs("Zelmoria : aucun affichage graphique (DISPLAY et WAYLAND_DISPLAY ne sont pas définies).\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
 #ifdef __GLIBC__
     // The map's images are allocated and freed whole during a game. glibc would move such blocks
     // into its heap after the first is freed, where they stay counted against the process long
@@ -48,7 +93,9 @@ int main(int argc, char* argv[])
         QFontDatabase::families();
         tk::imageIcone();
     });
+    messagesQt = qInstallMessageHandler(messageAffichage);
     ZelApplication app(argc, argv);
+    qInstallMessageHandler(messagesQt);
     zel::installerBureau(std::make_shared<tk::BureauQt>());
     {
         const std::lock_guard garde(verrou);
