@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include "toolkit/vectorpicture.h"
 
 namespace tk {
+
+class ImageCompacte;
 
 // What a box can show: a vector picture, drawn to fill the box, or a raster image, stretched without
 // smoothing. Either way every colour reaches the screen unchanged.
@@ -23,21 +26,55 @@ public:
     // that are never shown cost nothing at start-up. A file that cannot be read is a run-time error.
     static Picture fichier(const QString& chemin);
 
-    bool isNull() const { return !source_ && image_.isNull(); }
+    // An image of one byte a pixel kept as runs of one colour (a map's backup): a twentieth of its
+    // bytes. An image of four bytes a pixel is kept as it is.
+    static Picture compacte(const QImage& image);
+
+    bool isNull() const { return !source_ && !compacte_ && image_.isNull(); }
     bool estVectoriel() const { return static_cast<bool>(source_); }
-    const VectorPicture& vecteur() const;
-    // For a picture read from a file: starts reading it on another thread, so that its first drawing
-    // finds it read (or waits for the rest).
-    void lireEnAvance() const;
-    // For a picture read from a file: lets go of what was read, to be read again if drawn again.
+    // Whether two pictures are copies of one.
+    bool meme(const Picture& p) const
+    {
+        return source_ == p.source_ && compacte_ == p.compacte_ && image_.cacheKey() == p.image_.cacheKey();
+    }
+    VectorPicture vecteur() const;
+    // For a picture read from a file: lets go of its shapes, to be read again if drawn again.
     void liberer() const;
-    const QImage& raster() const { return image_; }
+    // A raster picture's image (a kept one's too), and its size.
+    QImage raster() const;
+    QSize tailleRaster() const;
+    // Writes a raster picture's image into `vers`, reusing its pixels when it is of that size, one
+    // byte a pixel and not shared; otherwise `vers` becomes the image.
+    void ecrireDans(QImage& vers) const;
     // The picture at the given size in logical pixels, with that device pixel ratio.
     QImage rendu(const QSize& pixelsLogiques, qreal ratio) const;
+
+    // What decides the pixels of a vector picture in a box: its drawing area, the device pixel
+    // ratio, the scale of the picture (0: stretched), the screen's twips per pixel and the box's
+    // background.
+    struct Cle {
+        QSize taille;
+        qreal ratio = 1;
+        double echelle = 0;
+        double twipsX = 15, twipsY = 15;
+        QRgb fondBoite = 0;
+        bool operator==(const Cle&) const = default;
+    };
+    // A vector picture drawn once for a box of that look and kept, at about a twentieth of its bytes.
+    struct Dessin;
+    // The drawing for that look: kept, or under way on another thread (waited for), or drawn here.
+    std::shared_ptr<const Dessin> dessin(const Cle& cle) const;
+    // The same if kept or under way; null otherwise.
+    std::shared_ptr<const Dessin> dessinPret(const Cle& cle) const;
+    // On another thread: reads the shapes, or draws and keeps the drawing unless it is kept or
+    // under way already, given up when `arret` is set. Never fails: a fault is told on the window's thread.
+    void lireIci() const;
+    void preparer(const Cle& cle, const std::atomic_bool& arret) const;
 
 private:
     struct Source;
     std::shared_ptr<Source> source_;
+    std::shared_ptr<const ImageCompacte> compacte_;
     QImage image_;
 };
 
@@ -62,6 +99,8 @@ public:
     void setEchelleImage(double echelle);
     void setPicture(const Picture& p);
     const Picture& picture() const { return picture_; }
+    // The look that a vector picture is drawn for in this box, as it stands.
+    Picture::Cle cle() const;
     // The persistent image, everything drawn included, as a picture for another box.
     Picture image();
 
@@ -101,13 +140,6 @@ private:
     // touche: what the drawing can reach, in the box's pixels.
     void dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
-    QRectF cadreVecteur(const QSize& taille) const;
-    QImage rendreIndexee(const QSize& taille, qreal ratio) const;
-    // The colour behind what a vector picture leaves bare: its own bottom-right corner for a scaled
-    // picture (the box's leftover edge too), the box's background for a stretched one.
-    QColor fondVecteur(const QSize& taille, qreal ratio) const;
-    // expose: the part to draw, in the box's coordinates; null for the whole drawing area.
-    void dessinerVecteur(QPainter& p, const QRect& zone, const QColor& fond, const QRect& expose = {}) const;
 
     int bordure_ = 0;
     bool actif_ = true;
