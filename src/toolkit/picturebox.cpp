@@ -464,11 +464,13 @@ int32_t PictureBox::Point(double x, double y)
 void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f)
 {
     QImage& img = surface();
+    // Only what the drawing touches is painted again.
+    const QRect aPeindre = touche.toAlignedRect().adjusted(-1, -1, 1, 1).translated(zone().topLeft());
     if (img.format() != QImage::Format_Indexed8) {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, false);
         f(p);
-        update();
+        update(aPeindre);
         return;
     }
     // Drawn on a patch of four bytes a pixel around what it touches, as it would be on the whole
@@ -497,19 +499,36 @@ void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainte
         for (int y = 0; y < r.height(); ++y)
             std::memcpy(img.scanLine(r.y() + y) + r.x() * 4, patch.constScanLine(y), static_cast<size_t>(r.width()) * 4);
     }
-    update();
+    update(aPeindre);
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t c)
 {
-    const qreal demi = DrawWidth / 2.0 + 1;
-    const QRectF touche = QRectF(versPixels(x1, y1), versPixels(x2, y2)).normalized().adjusted(-demi, -demi, demi, demi);
-    dessiner(touche, [&](QPainter& p) {
+    const QPointF a = versPixels(x1, y1), b = versPixels(x2, y2);
+    const auto trait = [&](QPainter& p) {
         QPen stylo(couleur(c), DrawWidth);
         stylo.setCapStyle(Qt::RoundCap);
         p.setPen(stylo);
-        p.drawLine(versPixels(x1, y1), versPixels(x2, y2));
-    });
+        p.drawLine(a, b);
+    };
+    // Drawn a band of rows at a time, each on a patch around the part of the line that reaches it: a
+    // line across the map would otherwise take a patch of four bytes a pixel of most of the map. A
+    // wide line is filled as its outline, which gives the same pixels in any band; a line of one
+    // pixel is stepped from where it enters what is drawn, so it is drawn on one patch.
+    const qreal demi = DrawWidth / 2.0 + 1;
+    const qreal haut = qMin(a.y(), b.y()), bas = qMax(a.y(), b.y());
+    const qreal rangs = DrawWidth > 1 ? 64 : bas - haut + 2 * demi + 1;
+    for (qreal y = haut - demi; y < bas + demi; y += rangs) {
+        // The points of the line within reach of these rows, and their columns.
+        const qreal ya = qBound(haut, y - demi, bas), yb = qBound(haut, y + rangs + demi, bas);
+        const auto colonne = [&](qreal yy) { return bas > haut ? a.x() + (yy - a.y()) * (b.x() - a.x()) / (b.y() - a.y()) : a.x(); };
+        qreal gauche = qMin(colonne(ya), colonne(yb)), droite = qMax(colonne(ya), colonne(yb));
+        if (bas == haut) {
+            gauche = qMin(a.x(), b.x());
+            droite = qMax(a.x(), b.x());
+        }
+        dessiner(QRectF(QPointF(gauche - demi, y), QPointF(droite + demi, qMin(y + rangs, bas + demi))), trait);
+    }
     courant_ = QPointF(x2, y2);
 }
 
@@ -562,7 +581,10 @@ void PictureBox::paintEvent(QPaintEvent* e)
     QPainter p(this);
     if (bordure_ > 0) {
         const QRect r = rect();
-        p.fillRect(r, palette().color(QPalette::Window));
+        p.fillRect(QRect(r.left(), r.top(), r.width(), bordure_), palette().color(QPalette::Window));
+        p.fillRect(QRect(r.left(), r.bottom() + 1 - bordure_, r.width(), bordure_), palette().color(QPalette::Window));
+        p.fillRect(QRect(r.left(), r.top(), bordure_, r.height()), palette().color(QPalette::Window));
+        p.fillRect(QRect(r.right() + 1 - bordure_, r.top(), bordure_, r.height()), palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::Dark));
         p.drawLine(r.topLeft(), r.topRight());
         p.drawLine(r.topLeft(), r.bottomLeft());
@@ -576,22 +598,18 @@ void PictureBox::paintEvent(QPaintEvent* e)
         p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
         p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
     }
+    const QRect z = zone();
     if (!imageAJour_ && picture_.estVectoriel()) {
         // Nothing drawn on it yet and no pixel read: the surface is made only when the game needs it.
-        // The picture goes to the screen from its kept drawing, row by row, or else straight.
+        // The picture goes to the screen from its kept drawing, or else straight.
         const Picture::Cle c = cle();
         const auto d = picture_.dessinPret(c);
-        const QRect z = zone();
         if (d && d->indexee && c.ratio == 1) {
-            const QRect r = e->rect() & z;
             const ImageCompacte& img = d->image;
-            QImage bande(img.largeur(), qMin(64, img.hauteur()), QImage::Format_Indexed8);
-            bande.setColorTable(img.table());
-            for (int y = r.top() - z.top(); y <= r.bottom() - z.top(); y += bande.height()) {
-                const int n = qMin(bande.height(), r.bottom() - z.top() + 1 - y);
-                img.decoder(y, n, bande.bits(), bande.bytesPerLine());
-                p.drawImage(QPoint(r.left(), z.top() + y), bande, QRect(r.left() - z.left(), 0, r.width(), n));
-            }
+            for (const QRect& morceau : e->region())
+                peindreLignes(p, morceau & z, z, [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
+                    img.decoder(y, n, x0, l, vers, pas);
+                });
             picture_.liberer();
             return;
         }
@@ -600,7 +618,39 @@ void PictureBox::paintEvent(QPaintEvent* e)
         dessinerVecteur(p, v, cadre, z, d ? d->fond : fondDe(v, c, cadre), e->rect());
         return;
     }
-    p.drawImage(zone().topLeft(), surface());
+    const QImage& img = surface();
+    if (img.format() != QImage::Format_Indexed8 || img.devicePixelRatio() != 1) {
+        p.drawImage(z.topLeft(), img);
+        return;
+    }
+    QRgb table[256] = {};
+    const QList<QRgb> couleurs = img.colorTable();
+    std::copy(couleurs.begin(), couleurs.end(), table);
+    for (const QRect& morceau : e->region())
+        peindreLignes(p, morceau & z, z, [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
+            for (int i = 0; i < n; ++i, vers += pas) {
+                const uchar* de = img.constScanLine(y + i) + x0;
+                for (int x = 0; x < l; ++x)
+                    vers[x] = table[de[x]];
+            }
+        });
+}
+
+void PictureBox::peindreLignes(QPainter& p, const QRect& r, const QRect& z, const FonctionLignes& lire)
+{
+    // Through a band of four bytes a pixel, small enough to be reused from the heap: a painter
+    // would convert an image of one byte a pixel pixel by pixel on its slowest path, where a look-up
+    // in the colour table and a plain copy suffice. The colours are opaque, so they reach the
+    // screen as they are.
+    if (r.isEmpty())
+        return;
+    const int lignes = qBound(1, 128 * 1024 / (r.width() * 4), r.height());
+    QImage bande(r.width(), lignes, QImage::Format_RGB32);
+    for (int y = r.top(); y <= r.bottom(); y += lignes) {
+        const int n = qMin(lignes, r.bottom() + 1 - y);
+        lire(y - z.top(), n, r.left() - z.left(), r.width(), reinterpret_cast<QRgb*>(bande.bits()), bande.bytesPerLine() / 4);
+        p.drawImage(QPoint(r.left(), y), bande, QRect(0, 0, r.width(), n));
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent*)

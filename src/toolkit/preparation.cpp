@@ -93,6 +93,29 @@ ImageCompacte ImageCompacte::depuis(const QImage& indexee)
     return c;
 }
 
+void ImageCompacte::decoder(int y0, int n, int x0, int l, QRgb* vers, qsizetype pas) const
+{
+    const auto* runs = reinterpret_cast<const uchar*>(runs_.constData());
+    const int x1 = x0 + l;
+    for (int y = y0; y < y0 + n; ++y, vers += pas) {
+        const uchar* r = runs + debuts_[static_cast<size_t>(y)];
+        for (int x = 0; x < x1;) {
+            const uchar indice = *r++;
+            unsigned longueur = 0;
+            for (int decalage = 0;; decalage += 7) {
+                const uchar o = *r++;
+                longueur |= static_cast<unsigned>(o & 0x7F) << decalage;
+                if (!(o & 0x80))
+                    break;
+            }
+            const int fin = x + static_cast<int>(longueur);
+            if (fin > x0)
+                std::fill(vers + (qMax(x, x0) - x0), vers + (qMin(fin, x1) - x0), table_[indice]);
+            x = fin;
+        }
+    }
+}
+
 QImage ImageCompacte::image() const
 {
     QImage img;

@@ -39,6 +39,9 @@ public:
     void ecrireDans(QImage& vers) const;
     // Rows y0 .. y0 + n - 1 at one byte a pixel, into `vers`, whose rows are `pas` bytes apart.
     void decoder(int y0, int n, uchar* vers, qsizetype pas) const;
+    // Columns x0 .. x0 + l - 1 of those rows in their colours, into `vers`, whose rows are `pas`
+    // pixels apart.
+    void decoder(int y0, int n, int x0, int l, QRgb* vers, qsizetype pas) const;
     // The bytes it holds.
     qsizetype octets() const { return runs_.size() + static_cast<qsizetype>(debuts_.size() * sizeof(qint32)); }
 
