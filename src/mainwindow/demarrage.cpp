@@ -145,7 +145,8 @@ void SelCarte::préparerCartes()
     // of mode 1, selected at start-up, and the complete map. Each other mode's map is drawn when its
     // option is chosen (Choix_Click).
     const tk::Picture::Cle cle = Carte->cle();
-    for (int i : {0, 1, 7})
+    preparateur_->dessiner(Cartes(0)->picture(), cle, true);
+    for (int i : {1, 7})
         preparateur_->dessiner(Cartes(i)->picture(), cle);
 }
 

@@ -104,29 +104,32 @@ void dessinerVecteur(QPainter& p, const VectorPicture& v, const QRectF& cadre, c
 
 // The picture drawn for that look, in bands of four bytes a pixel, each kept as runs: the whole
 // picture at four bytes a pixel, or even at one, never stands in memory. Each band is the same
-// picture shifted by whole device pixels, so its pixels are those of the whole. Null when `arret`
-// stops it.
-std::shared_ptr<Picture::Dessin> tracer(const VectorPicture& v, const Picture::Cle& c, const std::atomic_bool* arret)
+// picture shifted by whole device pixels, so its pixels are those of the whole. Each band strokes
+// again the borders that reach it: larger bands are quicker, smaller ones take less memory. Null
+// when `arret` stops it.
+std::shared_ptr<Picture::Dessin> tracer(const VectorPicture& v, const Picture::Cle& c, const std::atomic_bool* arret,
+                                        bool presse)
 {
     auto d = std::make_shared<Picture::Dessin>();
     const QRectF cadre = cadreDe(v.frameSize(), c);
     d->fond = fondDe(v, c, cadre);
     const QSize pixels = c.taille * c.ratio;
-    constexpr int hauteurBande = 64;
+    const int octets = presse ? 1024 * 1024 : 128 * 1024;
+    const int hauteurBande = qBound(16, octets / (4 * qMax(1, pixels.width())), qMax(16, pixels.height()));
     d->image = ImageCompacte(pixels.width());
     QImage bande(pixels.width(), qMin(hauteurBande, pixels.height()), QImage::Format_RGB32);
+    // One painter for every band: its working memory is made once.
+    QPainter p(&bande);
     for (int y0 = 0; y0 < pixels.height(); y0 += hauteurBande) {
         if (arret && *arret)
             return nullptr;
         const int h = qMin(hauteurBande, pixels.height() - y0);
-        {
-            QPainter p(&bande);
-            p.translate(0, -y0);
-            p.scale(c.ratio, c.ratio);
-            const int haut = static_cast<int>(std::floor(y0 / c.ratio));
-            const QRect expose(0, haut, c.taille.width(), static_cast<int>(std::ceil((y0 + h) / c.ratio)) - haut + 1);
-            dessinerVecteur(p, v, cadre, QRect(QPoint(0, 0), c.taille), d->fond, expose);
-        }
+        p.resetTransform();
+        p.translate(0, -y0);
+        p.scale(c.ratio, c.ratio);
+        const int haut = static_cast<int>(std::floor(y0 / c.ratio));
+        const QRect expose(0, haut, c.taille.width(), static_cast<int>(std::ceil((y0 + h) / c.ratio)) - haut + 1);
+        dessinerVecteur(p, v, cadre, QRect(QPoint(0, 0), c.taille), d->fond, expose);
         if (!d->image.ajouter(bande, h)) {
             d->image = ImageCompacte();
             return d;
@@ -204,7 +207,7 @@ std::shared_ptr<const Picture::Dessin> Picture::dessin(const Cle& cle) const
         zel::erreur(("Image illisible : " + erreur).toStdString());
     }
     l.unlock();
-    std::shared_ptr<const Dessin> d = tracer(v, cle, nullptr);
+    std::shared_ptr<const Dessin> d = tracer(v, cle, nullptr, true);
     l.lock();
     s.dessin = d;
     s.cle = cle;
@@ -221,7 +224,7 @@ std::shared_ptr<const Picture::Dessin> Picture::dessinPret(const Cle& cle) const
     return s.dessin && s.cle == cle ? s.dessin : nullptr;
 }
 
-void Picture::preparer(const Cle& cle, const std::atomic_bool& arret) const
+void Picture::preparer(const Cle& cle, const std::atomic_bool& arret, bool presse) const
 {
     Source& s = *source_;
     std::unique_lock l(s.verrou);
@@ -233,7 +236,7 @@ void Picture::preparer(const Cle& cle, const std::atomic_bool& arret) const
     std::shared_ptr<const Dessin> d;
     if (!v.isNull()) {
         l.unlock();
-        d = tracer(v, cle, &arret);
+        d = tracer(v, cle, &arret, presse);
         l.lock();
     }
     if (d) {

@@ -62,14 +62,16 @@ public:
     };
     // A vector picture drawn once for a box of that look and kept, at about a twentieth of its bytes.
     struct Dessin;
-    // The drawing for that look: kept, or under way on another thread (waited for), or drawn here.
+    // The drawing for that look: kept, or under way on another thread (waited for), or drawn here
+    // (quickly: it is awaited).
     std::shared_ptr<const Dessin> dessin(const Cle& cle) const;
     // The same if kept or under way; null otherwise.
     std::shared_ptr<const Dessin> dessinPret(const Cle& cle) const;
     // On another thread: reads the shapes, or draws and keeps the drawing unless it is kept or
-    // under way already, given up when `arret` is set. Never fails: a fault is told on the window's thread.
+    // under way already, given up when `arret` is set; presse: soon awaited, drawn quickly rather
+    // than in little memory. Never fails: a fault is told on the window's thread.
     void lireIci() const;
-    void preparer(const Cle& cle, const std::atomic_bool& arret) const;
+    void preparer(const Cle& cle, const std::atomic_bool& arret, bool presse = false) const;
 
 private:
     struct Source;

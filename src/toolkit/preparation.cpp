@@ -8,6 +8,20 @@
 
 namespace tk {
 
+namespace {
+// A run's length, in groups of 7 bits, low first, each but the last with its high bit set.
+int lireLongueur(const uchar*& r)
+{
+    unsigned longueur = 0;
+    for (int decalage = 0;; decalage += 7) {
+        const uchar o = *r++;
+        longueur |= static_cast<unsigned>(o & 0x7F) << decalage;
+        if (!(o & 0x80))
+            return static_cast<int>(longueur);
+    }
+}
+} // namespace
+
 void ImageCompacte::ajouterRun(uchar indice, int longueur)
 {
     runs_.append(static_cast<char>(indice));
@@ -59,15 +73,9 @@ void ImageCompacte::decoder(int y0, int n, uchar* vers, qsizetype pas) const
         const uchar* r = runs + debuts_[static_cast<size_t>(y)];
         for (int x = 0; x < largeur_;) {
             const uchar indice = *r++;
-            unsigned longueur = 0;
-            for (int decalage = 0;; decalage += 7) {
-                const uchar o = *r++;
-                longueur |= static_cast<unsigned>(o & 0x7F) << decalage;
-                if (!(o & 0x80))
-                    break;
-            }
-            std::memset(vers + x, indice, longueur);
-            x += static_cast<int>(longueur);
+            const int longueur = lireLongueur(r);
+            std::memset(vers + x, indice, static_cast<size_t>(longueur));
+            x += longueur;
         }
     }
 }
@@ -101,14 +109,7 @@ void ImageCompacte::decoder(int y0, int n, int x0, int l, QRgb* vers, qsizetype 
         const uchar* r = runs + debuts_[static_cast<size_t>(y)];
         for (int x = 0; x < x1;) {
             const uchar indice = *r++;
-            unsigned longueur = 0;
-            for (int decalage = 0;; decalage += 7) {
-                const uchar o = *r++;
-                longueur |= static_cast<unsigned>(o & 0x7F) << decalage;
-                if (!(o & 0x80))
-                    break;
-            }
-            const int fin = x + static_cast<int>(longueur);
+            const int fin = x + lireLongueur(r);
             if (fin > x0)
                 std::fill(vers + (qMax(x, x0) - x0), vers + (qMin(fin, x1) - x0), table_[indice]);
             x = fin;
@@ -160,7 +161,7 @@ void Preparateur::dessiner(const Picture& p, const Picture::Cle& cle, bool devan
         const auto pareil = [&](const Travail& t) { return !t.lireSeulement && t.picture.meme(p) && t.cle == cle; };
         if (devant) {
             std::erase_if(travaux_, pareil);
-            travaux_.push_front({p, cle, false});
+            travaux_.push_front({p, cle, false, true});
         } else if (std::find_if(travaux_.begin(), travaux_.end(), pareil) == travaux_.end()) {
             travaux_.push_back({p, cle, false});
         }
@@ -188,7 +189,7 @@ void Preparateur::boucle()
         if (t.lireSeulement)
             t.picture.lireIci();
         else
-            t.picture.preparer(t.cle, arret_);
+            t.picture.preparer(t.cle, arret_, t.devant);
 #ifdef __GLIBC__
         // What a drawing took goes back to the system before the next: without this, the pieces
         // left free between the window's allocations stay counted against the process.

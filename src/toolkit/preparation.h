@@ -69,8 +69,9 @@ public:
 
     // Reads the picture's shapes (a picture read from a file).
     void lire(const Picture& p);
-    // Draws the picture for a box of that look, after what waits (unless it waits already), or
-    // with devant before everything that waits.
+    // Draws the picture for a box of that look, after what waits (unless it waits already) and in
+    // little memory; or, asked `devant`, before everything that waits and quickly (it will soon be
+    // awaited).
     void dessiner(const Picture& p, const Picture::Cle& cle, bool devant = false);
     // Waits until everything asked is done (tests).
     void attendre();
@@ -80,6 +81,7 @@ private:
         Picture picture;
         Picture::Cle cle;
         bool lireSeulement = false;
+        bool devant = false;
     };
     void boucle();
 

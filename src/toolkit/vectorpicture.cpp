@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <initializer_list>
 #include <cmath>
 #include <optional>
@@ -27,13 +28,13 @@ struct Style {
     int anchor = -1;                                  // -1 start, 0 middle, 1 end
 };
 
-// A shape kept as the calls that build its path, its numbers at four bytes where that keeps them
-// exactly (a map's borders hold tens of thousands of points, in whole twips), and its path built
-// again each time it is drawn: the same calls give the same path.
+// A shape kept as the calls that build its path, its numbers in as few bytes as keep them exactly
+// (a map's borders hold tens of thousands of points, in whole twips), and its path built again each
+// time it is drawn: the same calls give the same path.
 class Trace {
 public:
     // nombres: how many numbers the calls will take, if known, so that they are held without slack.
-    explicit Trace(qsizetype nombres = 0) { floats_.reserve(static_cast<size_t>(nombres)); }
+    explicit Trace(qsizetype nombres = 0) { entiers_.reserve(static_cast<size_t>(nombres)); }
     void moveTo(QPointF p) { ajouter(MoveTo, {p.x(), p.y()}); }
     void lineTo(QPointF p) { ajouter(LineTo, {p.x(), p.y()}); }
     void closeSubpath() { ajouter(Close, {}); }
@@ -44,6 +45,7 @@ public:
     void finir()
     {
         ops_.shrink_to_fit();
+        entiers_.shrink_to_fit();
         floats_.shrink_to_fit();
         doubles_.shrink_to_fit();
     }
@@ -53,7 +55,11 @@ public:
         QPainterPath p;
         p.setFillRule(regle);
         size_t k = 0;
-        const auto n = [&] { const double v = enDoubles_ ? doubles_[k] : floats_[k]; ++k; return v; };
+        const auto n = [&] {
+            const double v = forme_ == Entiers ? entiers_[k] : forme_ == Floats ? floats_[k] : doubles_[k];
+            ++k;
+            return v;
+        };
         for (const uint8_t op : ops_) {
             switch (op) {
             case MoveTo: { const double x = n(); p.moveTo(x, n()); break; }
@@ -68,26 +74,34 @@ public:
 
 private:
     enum : uint8_t { MoveTo, LineTo, Close, Ellipse, Rect };
+    enum Forme { Entiers, Floats, Doubles };
     void ajouter(uint8_t op, std::initializer_list<double> nombres)
     {
         ops_.push_back(op);
         for (const double v : nombres) {
-            if (!enDoubles_ && static_cast<double>(static_cast<float>(v)) != v) {
-                // Not exactly a float: every number at eight bytes from now on.
+            if (forme_ == Entiers && !(v >= -32768 && v <= 32767 && v == std::trunc(v))) {
+                // Not a whole number of two bytes: every number at four bytes, or eight, from now on.
+                floats_.assign(entiers_.begin(), entiers_.end());
+                entiers_ = {};
+                forme_ = Floats;
+            }
+            if (forme_ == Floats && static_cast<double>(static_cast<float>(v)) != v) {
                 doubles_.assign(floats_.begin(), floats_.end());
                 floats_ = {};
-                enDoubles_ = true;
+                forme_ = Doubles;
             }
-            if (enDoubles_)
-                doubles_.push_back(v);
-            else
-                floats_.push_back(static_cast<float>(v));
+            switch (forme_) {
+            case Entiers: entiers_.push_back(static_cast<int16_t>(v)); break;
+            case Floats: floats_.push_back(static_cast<float>(v)); break;
+            case Doubles: doubles_.push_back(v); break;
+            }
         }
     }
     std::vector<uint8_t> ops_;
-    std::vector<float> floats_;   // the numbers, while each is exactly a float
-    std::vector<double> doubles_; // or all of them, once one is not
-    bool enDoubles_ = false;
+    std::vector<int16_t> entiers_; // the numbers, while each is a whole number of two bytes,
+    std::vector<float> floats_;    // or while each is exactly a float,
+    std::vector<double> doubles_;  // or all of them, once one is not
+    Forme forme_ = Entiers;
 };
 
 struct Item {
@@ -310,7 +324,7 @@ bool applyStyle(Style& s, QStringView name, QStringView v)
 
 struct VectorPicture::Data {
     QSizeF frame;
-    std::vector<Item> items;
+    std::deque<Item> items; // in pieces: no copy of them all as they grow
 };
 
 VectorPicture::VectorPicture() = default;

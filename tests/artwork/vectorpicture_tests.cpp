@@ -121,6 +121,7 @@ TEST(VectorPicture, DrawsEachShapeAsThePathOfItsExactNumbers)
         {"decimals no float holds", {{10.1, 10.3}, {990.7, 40.9}, {700.3, 980.1}, {30.7, 600.3}}},
         {"one decimal among whole numbers", {{10, 10}, {990, 40}, {700.1, 980}, {30, 600}}},
         {"halves", {{10.5, 10.5}, {990.25, 40}, {700, 980.75}, {30, 600}}},
+        {"whole numbers beyond two bytes", {{10, 10}, {990, 40}, {700, 980}, {-40000, 600}}},
     };
     for (const Cas& c : cas) {
         QString d;
