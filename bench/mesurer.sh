@@ -64,6 +64,12 @@ for taille in 1920x1080 3840x2160; do
          "presses $(grep -c '^action_' <<<"$jeu")" >&2
   done
 
+  # The stable figure: the window thread's instructions to its first paint (valgrind, if present).
+  instr=
+  if command -v valgrind >/dev/null; then
+    # shellcheck disable=SC2086
+    instr=$(bench/instructions.sh "$build" "$L" "$H" $fenetre) || { echo "mesurer.sh: the instruction count failed at $taille" >&2; instr=; }
+  fi
   T=$(mediane "${jT[@]}") M=$(mediane "${jM[@]}") P=$(mediane "${jP[@]}") C=$(mediane "${jC[@]}")
   pt=$(mediane "${pT[@]}") pm=$(mediane "${pM[@]}") D=$(mediane "${dT[@]}")
   if [ "$taille" = 1920x1080 ]; then cible=50 carte=16 propre="at most 20 ms"; else cible=100 carte=100 propre=; fi
@@ -78,6 +84,11 @@ for taille in 1920x1080 3840x2160; do
     ligne "the game's own work to its first paint: game less floor, run by run" "$D ms ($(etendue "${dT[@]}"))" "-" "-" "$propre" "$(atteint "$D" 20)"
   else
     ligne "the game's own work to its first paint: game less floor, run by run" "$D ms ($(etendue "${dT[@]}"))" "-" "-" "-" "-"
+  fi
+  if [ -n "$instr" ]; then
+    ji=$(valeur jeu "$instr") pi=$(valeur plancher "$instr")
+    ligne "the window thread's instructions to its first paint (callgrind)" "$(awk -v v="$ji" 'BEGIN { printf "%.1f M", v / 1e6 }')" \
+      "$(awk -v v="$pi" 'BEGIN { printf "%.1f M", v / 1e6 }')" "$(ratio "$ji" "$pi")" "-" "-"
   fi
   r=$(ratio "$M" "$pm"); ligne "peak resident memory after start-up" "$((M / 1024)) MiB ($M kB)" "$((pm / 1024)) MiB ($pm kB)" "$r" "at most 1.3" "$(atteint "$r" 1.3)"
   r=$(ratio "$P" "$pm"); ligne "peak resident memory after a whole sub-prefectures game" "$((P / 1024)) MiB ($P kB)" "$((pm / 1024)) MiB ($pm kB)" "$r" "at most 1.5" "$(atteint "$r" 1.5)"
@@ -94,10 +105,7 @@ for taille in 1920x1080 3840x2160; do
     cle=${noms[k]}
     # shellcheck disable=SC2206
     v=(${act[$cle]:-})
-    if ((${#v[@]} == 0)); then
-      ligne "${noms[k + 1]}" "-" "-" "0" "-" "-"
-      continue
-    fi
+    ((${#v[@]} > 0)) || continue # a right press in regions comes only by chance
     c=$cible
     case $cle in juste_regions | faux_regions) c=$carte ;; esac
     m=$(mediane "${v[@]}")
