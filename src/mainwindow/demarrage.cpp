@@ -207,8 +207,9 @@ void SelCarte::ChargeDonnées()
 void SelCarte::SauveCarte()
 {
     // The map as it stands becomes the backup, kept as runs of one colour: the map's image stays the
-    // only whole one, drawn on in place, and a backup costs a few hundred kilobytes.
-    Cartes(0)->setPicture(tk::Picture::compacte(Carte->image().raster()));
+    // only whole one, drawn on in place, a backup costs a few hundred kilobytes, and only the rows
+    // drawn on since the last backup are encoded again.
+    Cartes(0)->setPicture(Carte->instantane());
 }
 
 void SelCarte::RechargeCarte()

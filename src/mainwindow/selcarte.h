@@ -170,7 +170,7 @@ private:
     bool débutEnAttente_ = false;
 
     // The maps drawn ahead on another thread, as the map shows them: the plain map for the first
-    // paint, then the chosen mode's, the complete map and the others.
+    // paint, mode 1's and the complete map, then a mode's when its option is chosen.
     std::unique_ptr<tk::Preparateur> preparateur_;
     void préparerCartes();
 

@@ -261,6 +261,17 @@ Picture Picture::compacte(const QImage& image)
     return p;
 }
 
+Picture Picture::compacte(const QImage& image, const Picture& avant, int y0, int y1)
+{
+    if (image.format() != QImage::Format_Indexed8 || !avant.compacte_ || avant.tailleRaster() != image.size())
+        return compacte(image);
+    if (y0 >= y1)
+        return avant;
+    Picture p;
+    p.compacte_ = std::make_shared<const ImageCompacte>(avant.compacte_->avecLignes(image, y0, y1));
+    return p;
+}
+
 QImage Picture::raster() const
 {
     return compacte_ ? compacte_->image() : image_;
@@ -433,6 +444,12 @@ QImage& PictureBox::surface()
             }
         }
         imageAJour_ = true;
+        // A surface written from a kept picture is that picture, row for row.
+        instantane_ = picture_.isNull() || picture_.estVectoriel() || picture_.tailleRaster() != pixels
+                          || image_.format() != QImage::Format_Indexed8
+                          ? Picture()
+                          : picture_;
+        debutSale_ = finSale_ = 0;
         // Twips to device pixels, kept with the image so that a pixel read asks the screen nothing.
         twipsParPixelImageX_ = twipsParPixelX() / c.ratio;
         twipsParPixelImageY_ = twipsParPixelY() / c.ratio;
@@ -443,6 +460,14 @@ QImage& PictureBox::surface()
 Picture PictureBox::image()
 {
     return Picture(surface());
+}
+
+Picture PictureBox::instantane()
+{
+    const QImage& img = surface();
+    instantane_ = Picture::compacte(img, instantane_, debutSale_, finSale_);
+    debutSale_ = finSale_ = 0;
+    return instantane_;
 }
 
 QPointF PictureBox::versPixels(double x, double y) const
@@ -495,6 +520,8 @@ void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainte
     Couleurs couleurs(img);
     if (couleurs.ecrire(patch, img, r.topLeft())) {
         img.setColorTable(couleurs.table());
+        debutSale_ = debutSale_ < finSale_ ? qMin(debutSale_, r.top()) : r.top();
+        finSale_ = qMax(finSale_, r.bottom() + 1);
     } else { // more than 256 colours: four bytes a pixel from now on
         img.setColorTable(couleurs.table());
         img = img.convertToFormat(QImage::Format_RGB32);

@@ -29,6 +29,8 @@ public:
     // An image of one byte a pixel kept as runs of one colour (a map's backup): a twentieth of its
     // bytes. An image of four bytes a pixel is kept as it is.
     static Picture compacte(const QImage& image);
+    // The same from a kept picture of it taken earlier, of which only rows y0 .. y1 - 1 differ.
+    static Picture compacte(const QImage& image, const Picture& avant, int y0, int y1);
 
     bool isNull() const { return !source_ && !compacte_ && image_.isNull(); }
     bool estVectoriel() const { return static_cast<bool>(source_); }
@@ -105,6 +107,9 @@ public:
     Picture::Cle cle() const;
     // The persistent image, everything drawn included, as a picture for another box.
     Picture image();
+    // The same kept as runs of one colour (Picture::compacte): made from the last one taken, or from
+    // the kept picture that the surface was made from, only the rows drawn on since encoded again.
+    Picture instantane();
 
     // Colour (0x00BBGGRR) of the persistent image at (x, y); -1 outside the drawing area.
     int32_t Point(double x, double y);
@@ -154,6 +159,10 @@ private:
     double echelleImage_ = 0;
     QImage image_;
     bool imageAJour_ = false;
+    // A kept picture equal to the surface but for rows debutSale_ .. finSale_ - 1 (device pixels),
+    // drawn on since; null when none is known.
+    Picture instantane_;
+    int debutSale_ = 0, finSale_ = 0;
     double twipsParPixelImageX_ = 15; // of the surface's device pixels
     double twipsParPixelImageY_ = 15;
     QPointF courant_;

@@ -80,23 +80,47 @@ void ImageCompacte::decoder(int y0, int n, uchar* vers, qsizetype pas) const
     }
 }
 
+void ImageCompacte::ajouterLigne(const uchar* ligne)
+{
+    debuts_.push_back(static_cast<qint32>(runs_.size()));
+    for (int x = 0; x < largeur_;) {
+        const uchar indice = ligne[x];
+        int fin = x + 1;
+        while (fin < largeur_ && ligne[fin] == indice)
+            ++fin;
+        ajouterRun(indice, fin - x);
+        x = fin;
+    }
+}
+
 ImageCompacte ImageCompacte::depuis(const QImage& indexee)
 {
     ImageCompacte c(indexee.width());
     c.table_ = indexee.colorTable();
     c.debuts_.reserve(static_cast<size_t>(indexee.height()));
-    for (int y = 0; y < indexee.height(); ++y) {
-        c.debuts_.push_back(static_cast<qint32>(c.runs_.size()));
-        const uchar* ligne = indexee.constScanLine(y);
-        for (int x = 0; x < c.largeur_;) {
-            const uchar indice = ligne[x];
-            int fin = x + 1;
-            while (fin < c.largeur_ && ligne[fin] == indice)
-                ++fin;
-            c.ajouterRun(indice, fin - x);
-            x = fin;
-        }
-    }
+    for (int y = 0; y < indexee.height(); ++y)
+        c.ajouterLigne(indexee.constScanLine(y));
+    c.runs_.squeeze();
+    return c;
+}
+
+ImageCompacte ImageCompacte::avecLignes(const QImage& indexee, int y0, int y1) const
+{
+    ImageCompacte c(largeur_);
+    c.table_ = indexee.colorTable();
+    const auto debut = static_cast<size_t>(y0), fin = static_cast<size_t>(y1);
+    const qint32 avant = debuts_[debut];
+    const qint32 apres = fin < debuts_.size() ? debuts_[fin] : static_cast<qint32>(runs_.size());
+    c.runs_.reserve(runs_.size() + (apres - avant) * 2);
+    c.runs_.append(runs_.constData(), avant);
+    c.debuts_.reserve(debuts_.size());
+    c.debuts_.assign(debuts_.begin(), debuts_.begin() + y0);
+    for (int y = y0; y < y1; ++y)
+        c.ajouterLigne(indexee.constScanLine(y));
+    const qint32 decalage = static_cast<qint32>(c.runs_.size()) - apres;
+    c.runs_.append(runs_.constData() + apres, runs_.size() - apres);
+    for (size_t y = fin; y < debuts_.size(); ++y)
+        c.debuts_.push_back(debuts_[y] + decalage);
     c.runs_.squeeze();
     return c;
 }

@@ -29,6 +29,9 @@ public:
     void finir();
     // An image of one byte a pixel, whole.
     static ImageCompacte depuis(const QImage& indexee);
+    // This one with rows y0 .. y1 - 1 taken again from `indexee` (of its size, whose colour table
+    // holds this one's colours at the same places): only those rows are encoded again.
+    ImageCompacte avecLignes(const QImage& indexee, int y0, int y1) const;
 
     int largeur() const { return largeur_; }
     int hauteur() const { return static_cast<int>(debuts_.size()); }
@@ -47,6 +50,7 @@ public:
 
 private:
     void ajouterRun(uchar indice, int longueur);
+    void ajouterLigne(const uchar* ligne);
 
     int largeur_;
     QByteArray runs_;           // each run: its colour's index, then its length in groups of 7 bits, low first

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <functional>
 #include <QTest>
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
@@ -242,6 +243,40 @@ TEST(PictureBox, ALineDrawnBandByBandIsTheLineDrawnAtOnce)
             EXPECT_EQ(b.image().raster().convertToFormat(QImage::Format_RGB32), attendue)
                 << t.nom << ", " << largeur << " pixels wide";
         }
+    }
+}
+
+// A map's backup is kept as runs of one colour, taken again after each answer from the one before,
+// only the rows drawn on since encoded again: at every step it is the map as it stands, and the map
+// restored from it is that map again.
+TEST(PictureBox, ABackupTakenFromTheOneBeforeIsTheMapAsItStands)
+{
+    PictureBox b;
+    b.setBordure(true);
+    b.resize(1024, 1080);
+    b.setEchelleImage(1.33);
+    b.DrawWidth = 2;
+    b.FillStyleSolid = true;
+    b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte2.svg")));
+    const std::function<void()> étapes[] = {
+        [] {},                                                                  // nothing drawn
+        [&] { b.FillColor = 0x0000FF00; b.Circle(7000, 8000, 90, 0); },         // a disc
+        [] {},                                                                  // nothing since
+        [&] { b.Line(300, 400, 14000, 15500, 0x00000080); b.Circle(14000, 15500, 75, 0); }, // a wrong answer's marks
+        [&] { b.setPicture(b.instantane()); },                                   // restored from the backup
+        [&] { b.Circle(200, 200, 90, 0); b.Circle(15000, 15800, 90, 0); },      // two discs far apart
+        [&] { b.FillColor = 0x00123456; b.Box(3000, 3000, 3600, 3300, 0x00654321); }, // new colours
+    };
+    for (size_t i = 0; i < std::size(étapes); ++i) {
+        étapes[i]();
+        const QImage carte = b.image().raster();
+        const tk::Picture sauvegarde = b.instantane();
+        EXPECT_EQ(sauvegarde.raster(), carte) << "step " << i;
+        PictureBox autre;
+        autre.setBordure(true);
+        autre.resize(b.size());
+        autre.setPicture(sauvegarde);
+        EXPECT_EQ(autre.image().raster(), carte) << "step " << i << ", restored";
     }
 }
 
