@@ -309,53 +309,31 @@ QImage Picture::rendu(const QSize& pixels, qreal ratio) const
 
 namespace {
 
-// The colours of an image of one byte a pixel. A map and what the game draws on it use a few dozen
-// colours: a quarter of the memory of four bytes a pixel, and every colour kept exactly.
-class Couleurs {
-public:
-    Couleurs() = default;
-    explicit Couleurs(const QImage& indexee) : table_(indexee.colorTable())
-    {
-        for (int i = 0; i < table_.size(); ++i)
-            indices_.insert(table_[i], static_cast<uchar>(i));
-    }
-
-    // Writes the pixels of `source` (RGB32) into `cible` (one byte a pixel) from `at`. False when
-    // that would take more than 256 colours; what was written up to there is in the table.
-    bool ecrire(const QImage& source, QImage& cible, QPoint at)
-    {
-        QRgb derniere = 0;
-        uchar indice = 0;
-        bool premier = true;
-        for (int y = 0; y < source.height(); ++y) {
-            const auto* ligne = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-            uchar* vers = cible.scanLine(at.y() + y) + at.x();
-            for (int x = 0; x < source.width(); ++x) {
-                const QRgb c = ligne[x] | 0xFF000000u;
-                if (premier || c != derniere) {
-                    auto it = indices_.constFind(c);
-                    if (it == indices_.constEnd()) {
-                        if (table_.size() == 256)
-                            return false;
-                        it = indices_.insert(c, static_cast<uchar>(table_.size()));
-                        table_.append(c);
-                    }
-                    derniere = c;
-                    indice = *it;
-                    premier = false;
-                }
-                vers[x] = indice;
+// Writes the pixels of `source` (RGB32) into `cible` (one byte a pixel) from `at`, with the colours of
+// `couleurs`. False when that would take more than 256 colours; what was written up to there is in
+// the table.
+bool ecrireIndexee(Couleurs& couleurs, const QImage& source, QImage& cible, QPoint at)
+{
+    QRgb derniere = 0;
+    int indice = 0;
+    bool premier = true;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* ligne = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* vers = cible.scanLine(at.y() + y) + at.x();
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb c = ligne[x];
+            if (premier || c != derniere) {
+                indice = couleurs.indice(c);
+                if (indice < 0)
+                    return false;
+                derniere = c;
+                premier = false;
             }
+            vers[x] = static_cast<uchar>(indice);
         }
-        return true;
     }
-
-    const QList<QRgb>& table() const { return table_; }
-
-private:
-    QList<QRgb> table_;
-    QHash<QRgb, uchar> indices_;
-};
+    return true;
+}
 
 } // namespace
 
@@ -517,8 +495,8 @@ void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainte
         p.setRenderHint(QPainter::Antialiasing, false);
         f(p);
     }
-    Couleurs couleurs(img);
-    if (couleurs.ecrire(patch, img, r.topLeft())) {
+    Couleurs couleurs(img.colorTable());
+    if (ecrireIndexee(couleurs, patch, img, r.topLeft())) {
         img.setColorTable(couleurs.table());
         debutSale_ = debutSale_ < finSale_ ? qMin(debutSale_, r.top()) : r.top();
         finSale_ = qMax(finSale_, r.bottom() + 1);

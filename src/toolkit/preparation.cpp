@@ -8,6 +8,24 @@
 
 namespace tk {
 
+Couleurs::Couleurs(const QList<QRgb>& table) : table_(table)
+{
+    for (int i = 0; i < table_.size(); ++i)
+        indices_.insert(table_[i], static_cast<uchar>(i));
+}
+
+int Couleurs::indice(QRgb c)
+{
+    c |= 0xFF000000u;
+    if (const auto it = indices_.constFind(c); it != indices_.constEnd())
+        return *it;
+    if (table_.size() == 256)
+        return -1;
+    indices_.insert(c, static_cast<uchar>(table_.size()));
+    table_.append(c);
+    return static_cast<int>(table_.size()) - 1;
+}
+
 namespace {
 // A run's length, in groups of 7 bits, low first, each but the last with its high bit set.
 int lireLongueur(const uchar*& r)
@@ -45,17 +63,14 @@ bool ImageCompacte::ajouter(const QImage& rgb32, int lignes)
             int fin = x + 1;
             while (fin < largeur_ && (ligne[fin] | 0xFF000000u) == c)
                 ++fin;
-            auto it = indices_.constFind(c);
-            if (it == indices_.constEnd()) {
-                if (table_.size() == 256)
-                    return false;
-                it = indices_.insert(c, static_cast<uchar>(table_.size()));
-                table_.append(c);
-            }
-            ajouterRun(*it, fin - x);
+            const int indice = couleurs_.indice(c);
+            if (indice < 0)
+                return false;
+            ajouterRun(static_cast<uchar>(indice), fin - x);
             x = fin;
         }
     }
+    table_ = couleurs_.table();
     return true;
 }
 
@@ -63,7 +78,7 @@ void ImageCompacte::finir()
 {
     runs_.squeeze();
     debuts_.shrink_to_fit();
-    indices_ = {};
+    couleurs_ = {};
 }
 
 void ImageCompacte::decoder(int y0, int n, uchar* vers, qsizetype pas) const

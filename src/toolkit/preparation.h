@@ -15,6 +15,22 @@
 
 namespace tk {
 
+// The colours of an image of one byte a pixel, each given its place as it first comes. A map and
+// what the game draws on it use a few dozen colours: a quarter of the memory of four bytes a pixel,
+// and every colour kept exactly.
+class Couleurs {
+public:
+    Couleurs() = default;
+    explicit Couleurs(const QList<QRgb>& table);
+    // The colour's place (its alpha ignored), given it if it is new; -1 past 256 colours.
+    int indice(QRgb c);
+    const QList<QRgb>& table() const { return table_; }
+
+private:
+    QList<QRgb> table_;
+    QHash<QRgb, uchar> indices_;
+};
+
 // An image of at most 256 colours kept as runs of one colour along each row: a map of a few dozen
 // flat colours takes some twenty times less than its pixels at one byte each. Its rows come back
 // exactly, whole or in part.
@@ -56,7 +72,7 @@ private:
     QByteArray runs_;           // each run: its colour's index, then its length in groups of 7 bits, low first
     std::vector<qint32> debuts_; // where each row's runs begin
     QList<QRgb> table_;
-    QHash<QRgb, uchar> indices_;
+    Couleurs couleurs_; // while rows are added
 };
 
 // One thread that draws pictures ahead of their showing, in the order asked, the latest asked to
