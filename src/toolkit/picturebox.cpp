@@ -218,6 +218,8 @@ std::shared_ptr<const Picture::Dessin> Picture::dessin(const Cle& cle) const
 
 std::shared_ptr<const Picture::Dessin> Picture::dessinPret(const Cle& cle) const
 {
+    if (!source_)
+        return nullptr;
     Source& s = *source_;
     std::unique_lock l(s.verrou);
     s.change.wait(l, [&] { return (s.dessin && s.cle == cle) || !s.enTrace || !(s.cleEnTrace == cle); });
@@ -226,6 +228,8 @@ std::shared_ptr<const Picture::Dessin> Picture::dessinPret(const Cle& cle) const
 
 void Picture::preparer(const Cle& cle, const std::atomic_bool& arret, bool presse) const
 {
+    if (!source_)
+        return; // a raster picture is drawn as it is
     Source& s = *source_;
     std::unique_lock l(s.verrou);
     if ((s.dessin && s.cle == cle) || s.enTrace)

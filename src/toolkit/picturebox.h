@@ -64,8 +64,8 @@ public:
     };
     // A vector picture drawn once for a box of that look and kept, at about a twentieth of its bytes.
     struct Dessin;
-    // The drawing for that look: kept, or under way on another thread (waited for), or drawn here
-    // (quickly: it is awaited).
+    // For a vector picture, the drawing for that look: kept, or under way on another thread (waited
+    // for), or drawn here (quickly: it is awaited).
     std::shared_ptr<const Dessin> dessin(const Cle& cle) const;
     // The same if kept or under way; null otherwise.
     std::shared_ptr<const Dessin> dessinPret(const Cle& cle) const;
