@@ -84,7 +84,9 @@ void SelCarte::construire()
     }
     for (int i = 0; i <= 7; ++i)
         Cartes(i)->lower();
-    Cartes(0)->picture().lireEnAvance(); // the map shown at start-up, read while the window is built
+    // The map shown at start-up, read on another thread while the window is built.
+    preparateur_ = std::make_unique<tk::Preparateur>();
+    preparateur_->lire(Cartes(0)->picture());
 
     // Answers and points.
     Frame3 = new tk::Cadre(this);
@@ -193,6 +195,9 @@ void SelCarte::construire()
     Depts(0)->hide();
     Depts.fabrique([this](int i) { return nouvellePièce(i); });
     NomLieu.fabrique([this](int i) { return nouveauNomLieu(i); });
+
+    // The map is painted last: its first picture is drawn meanwhile on another core.
+    Carte->raise();
 
     setWindowIcon(tk::icone()); // last: it may be drawn meanwhile on the other core
 }

@@ -117,6 +117,7 @@ void SelCarte::Form_Load()
     for (int i = 1; i <= 100; ++i)
         OrdrePuzzle(i) = i;
     Carte->setPicture(Cartes(0)->picture());
+    préparerCartes();
 
     // 22.
     CréerPalette();
@@ -135,6 +136,18 @@ void SelCarte::Form_Load()
 
     // 25.
     ChargeDonnées();
+}
+
+void SelCarte::préparerCartes()
+{
+    // As the map shows them. The plain map first: the first paint waits for it, and meanwhile the
+    // window is laid out and its left column painted. Then what the player may ask for next: the map
+    // of mode 1, selected at start-up, and the complete map. Each other mode's map is drawn when its
+    // option is chosen (Choix_Click).
+    const tk::Picture::Cle cle = Carte->cle();
+    preparateur_->dessiner(Cartes(0)->picture(), cle, true);
+    for (int i : {1, 7})
+        preparateur_->dessiner(Cartes(i)->picture(), cle);
 }
 
 tk::ImageBox* SelCarte::nouvellePièce(int i)
@@ -193,16 +206,16 @@ void SelCarte::ChargeDonnées()
 
 void SelCarte::SauveCarte()
 {
-    // The map as it stands becomes the backup and the map's own picture: one image shared by both,
-    // copied only when the game next draws on it, and the picture it replaces is let go.
-    const tk::Picture carte = Carte->image();
-    Cartes(0)->setPicture(carte);
-    Carte->setPicture(carte);
+    // The map as it stands becomes the backup, kept as runs of one colour: the map's image stays the
+    // only whole one, drawn on in place, a backup costs a few hundred kilobytes, and only the rows
+    // drawn on since the last backup are encoded again.
+    Cartes(0)->setPicture(Carte->instantane());
 }
 
 void SelCarte::RechargeCarte()
 {
-    // The backup holder draws nothing on its picture: its picture is its persistent image.
+    // The backup holder draws nothing on its picture: its picture is its persistent image, written
+    // back into the map's own.
     Carte->setPicture(Cartes(0)->picture());
     Carte->Refresh();
 }

@@ -15,6 +15,9 @@ void SelCarte::Choix_Click(int index)
     ModeJeu = index;
     NumCarte = index;
     NumDept->setVisible(Mode(ModeJeu).numeroVisible);
+    // The mode's map drawn next, if it is not yet, for its game's start.
+    if (isVisible())
+        preparateur_->dessiner(Cartes(NumCarte)->picture(), Carte->cle(), true);
 }
 
 void SelCarte::Commencer_Click()

@@ -2,12 +2,14 @@
 // The main map window: a left column of panels, labels and buttons, and the map at its right.
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include "shared/barretaches.h"
 #include "shared/tableau.h"
 #include "toolkit/controlpack.h"
 #include "toolkit/etiquette.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/preparation.h"
 
 class QEventLoop;
 class QListWidget;
@@ -166,6 +168,11 @@ private:
     int modePartie_ = 0;
     QEventLoop* attente_ = nullptr;
     bool débutEnAttente_ = false;
+
+    // The maps drawn ahead on another thread, as the map shows them: the plain map for the first
+    // paint, mode 1's and the complete map, then a mode's when its option is chosen.
+    std::unique_ptr<tk::Preparateur> preparateur_;
+    void préparerCartes();
 
     ScoreZelmo* scoreZelmo_ = nullptr; // made at the first "Scores", shown again at every one after
 

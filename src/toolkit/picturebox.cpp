@@ -4,21 +4,143 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <future>
-#include <tuple>
+#include <mutex>
 #include "shared/erreurs.h"
+#include "toolkit/preparation.h"
 #include "toolkit/twips.h"
 
 namespace tk {
 
+struct Picture::Dessin {
+    QColor fond;          // behind what the picture leaves bare
+    bool indexee = false; // false: more than 256 colours, drawn again at four bytes a pixel when needed
+    ImageCompacte image;
+};
+
+// Shared by every copy of a picture, and by the thread that draws ahead (Preparateur): what is read
+// and drawn is kept here under the lock.
 struct Picture::Source {
     QString chemin;
+    std::mutex verrou;
+    std::condition_variable change;
     VectorPicture vecteur;
     bool lu = false;
-    // Read on another thread, when asked ahead: the picture and what went wrong.
-    std::future<std::pair<VectorPicture, QString>> enCours;
+    bool enLecture = false;
+    QString erreur;
+    Cle cle;
+    std::shared_ptr<const Dessin> dessin;
+    bool enTrace = false;
+    Cle cleEnTrace;
+
+    // The shapes, read here unless they are or are being read (then waited for); null when the
+    // file could not be read, `erreur` saying why.
+    VectorPicture lire(std::unique_lock<std::mutex>& l)
+    {
+        change.wait(l, [&] { return !enLecture; });
+        if (!lu) {
+            enLecture = true;
+            l.unlock();
+            QString e;
+            VectorPicture v = VectorPicture::load(chemin, &e);
+            l.lock();
+            vecteur = std::move(v);
+            erreur = e.isEmpty() ? chemin : e;
+            lu = true;
+            enLecture = false;
+            change.notify_all();
+        }
+        return vecteur;
+    }
 };
+
+namespace {
+
+QRectF cadreDe(const QSizeF& frame, const Picture::Cle& c)
+{
+    if (c.echelle <= 0)
+        return QRectF(QPointF(0, 0), QSizeF(c.taille));
+    // The frame at the given scale from the top-left corner, so that a point of the frame lands
+    // exactly where the scaled coordinates put it.
+    return QRectF(0, 0, qMax(1, static_cast<int>(std::lround(frame.width() * c.echelle / c.twipsX))),
+                  qMax(1, static_cast<int>(std::lround(frame.height() * c.echelle / c.twipsY))));
+}
+
+// The colour behind what a vector picture leaves bare: its own bottom-right corner for a scaled
+// picture (the box's leftover edge too), the box's background for a stretched one.
+QColor fondDe(const VectorPicture& v, const Picture::Cle& c, const QRectF& cadre)
+{
+    if (c.echelle <= 0)
+        return QColor(c.fondBoite);
+    // The colour of the frame's bottom-right pixel, drawn alone as the whole picture would draw it.
+    QImage coin(1, 1, QImage::Format_ARGB32_Premultiplied);
+    coin.fill(Qt::transparent);
+    {
+        QPainter p(&coin);
+        p.setClipRect(QRect(0, 0, 1, 1)); // so that nothing else of the picture is drawn
+        p.translate(1 - qRound(cadre.width() * c.ratio), 1 - qRound(cadre.height() * c.ratio));
+        p.scale(c.ratio, c.ratio);
+        p.setClipRect(cadre, Qt::IntersectClip);
+        v.render(p, cadre);
+    }
+    const QColor couleur = QColor::fromRgba(coin.pixel(0, 0));
+    return couleur.alpha() == 255 ? couleur : QColor(Qt::black);
+}
+
+// expose: the part to draw, in the box's coordinates; null for the whole drawing area. The screen and
+// the kept drawing are drawn by this one sequence, so that they agree pixel for pixel.
+void dessinerVecteur(QPainter& p, const VectorPicture& v, const QRectF& cadre, const QRect& z, const QColor& fond,
+                     const QRect& expose = {})
+{
+    p.save();
+    p.fillRect(z, fond);
+    p.setClipRect(expose.isNull() ? z : z & expose);
+    p.translate(z.topLeft());
+    p.setClipRect(cadre, Qt::IntersectClip); // nothing past the frame
+    v.render(p, cadre);
+    p.restore();
+}
+
+// The picture drawn for that look, in bands of four bytes a pixel, each kept as runs: the whole
+// picture at four bytes a pixel, or even at one, never stands in memory. Each band is the same
+// picture shifted by whole device pixels, so its pixels are those of the whole. Each band strokes
+// again the borders that reach it: larger bands are quicker, smaller ones take less memory. Null
+// when `arret` stops it.
+std::shared_ptr<Picture::Dessin> tracer(const VectorPicture& v, const Picture::Cle& c, const std::atomic_bool* arret,
+                                        bool presse)
+{
+    auto d = std::make_shared<Picture::Dessin>();
+    const QRectF cadre = cadreDe(v.frameSize(), c);
+    d->fond = fondDe(v, c, cadre);
+    const QSize pixels = c.taille * c.ratio;
+    const int octets = presse ? 1024 * 1024 : 128 * 1024;
+    const int hauteurBande = qBound(16, octets / (4 * qMax(1, pixels.width())), qMax(16, pixels.height()));
+    d->image = ImageCompacte(pixels.width());
+    QImage bande(pixels.width(), qMin(hauteurBande, pixels.height()), QImage::Format_RGB32);
+    // One painter for every band: its working memory is made once.
+    QPainter p(&bande);
+    for (int y0 = 0; y0 < pixels.height(); y0 += hauteurBande) {
+        if (arret && *arret)
+            return nullptr;
+        const int h = qMin(hauteurBande, pixels.height() - y0);
+        p.resetTransform();
+        p.translate(0, -y0);
+        p.scale(c.ratio, c.ratio);
+        const int haut = static_cast<int>(std::floor(y0 / c.ratio));
+        const QRect expose(0, haut, c.taille.width(), static_cast<int>(std::ceil((y0 + h) / c.ratio)) - haut + 1);
+        dessinerVecteur(p, v, cadre, QRect(QPoint(0, 0), c.taille), d->fond, expose);
+        if (!d->image.ajouter(bande, h)) {
+            d->image = ImageCompacte();
+            return d;
+        }
+    }
+    d->image.finir();
+    d->indexee = true;
+    return d;
+}
+
+} // namespace
 
 Picture::Picture(const VectorPicture& v) : source_(std::make_shared<Source>())
 {
@@ -34,41 +156,142 @@ Picture Picture::fichier(const QString& chemin)
     return p;
 }
 
-const VectorPicture& Picture::vecteur() const
+VectorPicture Picture::vecteur() const
 {
-    static const VectorPicture vide;
     if (!source_)
-        return vide;
-    if (!source_->lu) {
-        QString erreur;
-        if (source_->enCours.valid())
-            std::tie(source_->vecteur, erreur) = source_->enCours.get();
-        else
-            source_->vecteur = VectorPicture::load(source_->chemin, &erreur);
-        source_->lu = true;
-        if (source_->vecteur.isNull())
-            zel::erreur(("Image illisible : " + (erreur.isEmpty() ? source_->chemin : erreur)).toStdString());
+        return {};
+    std::unique_lock l(source_->verrou);
+    VectorPicture v = source_->lire(l);
+    if (v.isNull()) {
+        const QString erreur = source_->erreur;
+        l.unlock();
+        zel::erreur(("Image illisible : " + erreur).toStdString());
     }
-    return source_->vecteur;
+    return v;
 }
 
-void Picture::lireEnAvance() const
+void Picture::lireIci() const
 {
-    if (!source_ || source_->lu || source_->enCours.valid())
+    if (!source_)
         return;
-    source_->enCours = std::async(std::launch::async, [chemin = source_->chemin] {
-        QString erreur;
-        VectorPicture v = VectorPicture::load(chemin, &erreur);
-        return std::make_pair(std::move(v), erreur);
-    });
+    std::unique_lock l(source_->verrou);
+    source_->lire(l);
 }
 
 void Picture::liberer() const
 {
-    if (source_ && !source_->chemin.isEmpty() && !source_->enCours.valid()) {
+    if (!source_)
+        return;
+    const std::lock_guard garde(source_->verrou);
+    if (!source_->chemin.isEmpty() && !source_->enLecture) {
         source_->vecteur = VectorPicture();
         source_->lu = false;
     }
+}
+
+std::shared_ptr<const Picture::Dessin> Picture::dessin(const Cle& cle) const
+{
+    Source& s = *source_;
+    std::unique_lock l(s.verrou);
+    s.change.wait(l, [&] { return (s.dessin && s.cle == cle) || !s.enTrace; });
+    if (s.dessin && s.cle == cle)
+        return s.dessin;
+    s.enTrace = true;
+    s.cleEnTrace = cle;
+    const VectorPicture v = s.lire(l);
+    if (v.isNull()) {
+        s.enTrace = false;
+        s.change.notify_all();
+        const QString erreur = s.erreur;
+        l.unlock();
+        zel::erreur(("Image illisible : " + erreur).toStdString());
+    }
+    l.unlock();
+    std::shared_ptr<const Dessin> d = tracer(v, cle, nullptr, true);
+    l.lock();
+    s.dessin = d;
+    s.cle = cle;
+    s.enTrace = false;
+    s.change.notify_all();
+    return d;
+}
+
+std::shared_ptr<const Picture::Dessin> Picture::dessinPret(const Cle& cle) const
+{
+    if (!source_)
+        return nullptr;
+    Source& s = *source_;
+    std::unique_lock l(s.verrou);
+    s.change.wait(l, [&] { return (s.dessin && s.cle == cle) || !s.enTrace || !(s.cleEnTrace == cle); });
+    return s.dessin && s.cle == cle ? s.dessin : nullptr;
+}
+
+void Picture::preparer(const Cle& cle, const std::atomic_bool& arret, bool presse) const
+{
+    if (!source_)
+        return; // a raster picture is drawn as it is
+    Source& s = *source_;
+    std::unique_lock l(s.verrou);
+    if ((s.dessin && s.cle == cle) || s.enTrace)
+        return;
+    s.enTrace = true;
+    s.cleEnTrace = cle;
+    const VectorPicture v = s.lire(l);
+    std::shared_ptr<const Dessin> d;
+    if (!v.isNull()) {
+        l.unlock();
+        d = tracer(v, cle, &arret, presse);
+        l.lock();
+    }
+    if (d) {
+        s.dessin = d;
+        s.cle = cle;
+        // Drawn and kept: a picture read from a file lets go of its shapes, read again if needed.
+        if (!s.chemin.isEmpty()) {
+            s.vecteur = VectorPicture();
+            s.lu = false;
+        }
+    }
+    s.enTrace = false;
+    s.change.notify_all();
+}
+
+Picture Picture::compacte(const QImage& image)
+{
+    if (image.format() != QImage::Format_Indexed8)
+        return Picture(image);
+    Picture p;
+    p.compacte_ = std::make_shared<const ImageCompacte>(ImageCompacte::depuis(image));
+    return p;
+}
+
+Picture Picture::compacte(const QImage& image, const Picture& avant, int y0, int y1)
+{
+    if (image.format() != QImage::Format_Indexed8 || !avant.compacte_ || avant.tailleRaster() != image.size())
+        return compacte(image);
+    if (y0 >= y1)
+        return avant;
+    Picture p;
+    p.compacte_ = std::make_shared<const ImageCompacte>(avant.compacte_->avecLignes(image, y0, y1));
+    return p;
+}
+
+QImage Picture::raster() const
+{
+    return compacte_ ? compacte_->image() : image_;
+}
+
+QSize Picture::tailleRaster() const
+{
+    return compacte_ ? QSize(compacte_->largeur(), compacte_->hauteur()) : image_.size();
+}
+
+void Picture::ecrireDans(QImage& vers) const
+{
+    if (compacte_)
+        compacte_->ecrireDans(vers);
+    else
+        vers = image_;
 }
 
 QImage Picture::rendu(const QSize& pixels, qreal ratio) const
@@ -77,9 +300,9 @@ QImage Picture::rendu(const QSize& pixels, qreal ratio) const
     QImage resultat;
     if (source_) {
         resultat = vecteur().rasterize(pixels, ratio);
-    } else if (!image_.isNull()) {
-        resultat = image_.size() == device ? image_
-                                           : image_.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    } else if (!isNull()) {
+        const QImage image = raster();
+        resultat = image.size() == device ? image : image.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     } else {
         resultat = QImage(device, QImage::Format_ARGB32_Premultiplied);
         resultat.fill(Qt::transparent);
@@ -90,53 +313,31 @@ QImage Picture::rendu(const QSize& pixels, qreal ratio) const
 
 namespace {
 
-// The colours of an image of one byte a pixel. A map and what the game draws on it use a few dozen
-// colours: a quarter of the memory of four bytes a pixel, and every colour kept exactly.
-class Couleurs {
-public:
-    Couleurs() = default;
-    explicit Couleurs(const QImage& indexee) : table_(indexee.colorTable())
-    {
-        for (int i = 0; i < table_.size(); ++i)
-            indices_.insert(table_[i], static_cast<uchar>(i));
-    }
-
-    // Writes the pixels of `source` (RGB32) into `cible` (one byte a pixel) from `at`. False when
-    // that would take more than 256 colours; what was written up to there is in the table.
-    bool ecrire(const QImage& source, QImage& cible, QPoint at)
-    {
-        QRgb derniere = 0;
-        uchar indice = 0;
-        bool premier = true;
-        for (int y = 0; y < source.height(); ++y) {
-            const auto* ligne = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-            uchar* vers = cible.scanLine(at.y() + y) + at.x();
-            for (int x = 0; x < source.width(); ++x) {
-                const QRgb c = ligne[x] | 0xFF000000u;
-                if (premier || c != derniere) {
-                    auto it = indices_.constFind(c);
-                    if (it == indices_.constEnd()) {
-                        if (table_.size() == 256)
-                            return false;
-                        it = indices_.insert(c, static_cast<uchar>(table_.size()));
-                        table_.append(c);
-                    }
-                    derniere = c;
-                    indice = *it;
-                    premier = false;
-                }
-                vers[x] = indice;
+// Writes the pixels of `source` (RGB32) into `cible` (one byte a pixel) from `at`, with the colours of
+// `couleurs`. False when that would take more than 256 colours; what was written up to there is in
+// the table.
+bool ecrireIndexee(Couleurs& couleurs, const QImage& source, QImage& cible, QPoint at)
+{
+    QRgb derniere = 0;
+    int indice = 0;
+    bool premier = true;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* ligne = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* vers = cible.scanLine(at.y() + y) + at.x();
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb c = ligne[x];
+            if (premier || c != derniere) {
+                indice = couleurs.indice(c);
+                if (indice < 0)
+                    return false;
+                derniere = c;
+                premier = false;
             }
+            vers[x] = static_cast<uchar>(indice);
         }
-        return true;
     }
-
-    const QList<QRgb>& table() const { return table_; }
-
-private:
-    QList<QRgb> table_;
-    QHash<QRgb, uchar> indices_;
-};
+    return true;
+}
 
 } // namespace
 
@@ -170,129 +371,85 @@ void PictureBox::setEchelleImage(double echelle)
 void PictureBox::setPicture(const Picture& p)
 {
     picture_ = p;
-    imageAJour_ = false; // drawn again lazily at the box's size: a hidden holder never pays for it
-    image_ = QImage();
+    // Drawn again lazily at the box's size: a hidden holder never pays for it. The old surface is
+    // kept until then, for the new one to be written into.
+    imageAJour_ = false;
     update();
+}
+
+Picture::Cle PictureBox::cle() const
+{
+    return {QSize(qMax(1, zone().width()), qMax(1, zone().height())), devicePixelRatioF(), echelleImage_,
+            twipsParPixelX(), twipsParPixelY(), palette().color(QPalette::Window).rgb()};
 }
 
 QImage& PictureBox::surface()
 {
     if (!imageAJour_) {
-        image_ = QImage(); // the old surface goes before the new one is made: never two at once
-        const QSize taille(qMax(1, zone().width()), qMax(1, zone().height()));
-        const qreal ratio = devicePixelRatioF();
-        const QSize pixels = taille * ratio;
+        // The new surface is written into the old one where it can be: a map's pixels are many, and
+        // memory first touched is slow to come. Otherwise the old one goes before the new one is
+        // made: never two at once.
+        const Picture::Cle c = cle();
+        const QSize pixels = c.taille * c.ratio;
+        const bool reutilisable = image_.size() == pixels && image_.format() == QImage::Format_Indexed8;
+        if (!reutilisable)
+            image_ = QImage();
         if (picture_.estVectoriel()) {
-            image_ = rendreIndexee(taille, ratio);
-            if (image_.isNull()) { // too many colours: four bytes a pixel
+            const auto d = picture_.dessin(c);
+            if (d->indexee) {
+                d->image.ecrireDans(image_);
+            } else { // too many colours: four bytes a pixel
                 image_ = QImage(pixels, QImage::Format_RGB32);
                 QPainter p(&image_);
-                p.scale(ratio, ratio);
-                dessinerVecteur(p, QRect(QPoint(0, 0), taille), fondVecteur(taille, ratio));
+                p.scale(c.ratio, c.ratio);
+                const VectorPicture v = picture_.vecteur();
+                dessinerVecteur(p, v, cadreDe(v.frameSize(), c), QRect(QPoint(0, 0), c.taille), d->fond);
             }
-            image_.setDevicePixelRatio(ratio);
+            image_.setDevicePixelRatio(c.ratio);
             // Drawn: a map read from a file is not kept twice, as shapes and as pixels.
             picture_.liberer();
-        } else if (!picture_.isNull() && picture_.raster().size() == pixels) {
-            // Shared until drawn on (a backup costs nothing until then), or converted in one step.
-            const QImage& r = picture_.raster();
-            image_ = r.format() == QImage::Format_RGB32 || r.format() == QImage::Format_Indexed8
-                         ? r
-                         : r.convertToFormat(QImage::Format_RGB32);
-            image_.setDevicePixelRatio(ratio);
+        } else if (!picture_.isNull() && picture_.tailleRaster() == pixels) {
+            // A kept image written into the surface, a plain one shared until drawn on, or converted
+            // in one step.
+            picture_.ecrireDans(image_);
+            if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_Indexed8)
+                image_ = image_.convertToFormat(QImage::Format_RGB32);
+            image_.setDevicePixelRatio(c.ratio);
         } else {
             image_ = QImage(pixels, QImage::Format_RGB32);
-            image_.setDevicePixelRatio(ratio);
+            image_.setDevicePixelRatio(c.ratio);
             image_.fill(palette().color(QPalette::Window));
             if (!picture_.isNull()) {
                 QPainter p(&image_);
                 p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                p.drawImage(QPoint(0, 0), picture_.rendu(taille, ratio));
+                p.drawImage(QPoint(0, 0), picture_.rendu(c.taille, c.ratio));
             }
         }
         imageAJour_ = true;
+        // A surface written from a kept picture is that picture, row for row.
+        instantane_ = picture_.isNull() || picture_.estVectoriel() || picture_.tailleRaster() != pixels
+                          || image_.format() != QImage::Format_Indexed8
+                          ? Picture()
+                          : picture_;
+        debutSale_ = finSale_ = 0;
         // Twips to device pixels, kept with the image so that a pixel read asks the screen nothing.
-        twipsParPixelImageX_ = twipsParPixelX() / ratio;
-        twipsParPixelImageY_ = twipsParPixelY() / ratio;
+        twipsParPixelImageX_ = twipsParPixelX() / c.ratio;
+        twipsParPixelImageY_ = twipsParPixelY() / c.ratio;
     }
     return image_;
-}
-
-QRectF PictureBox::cadreVecteur(const QSize& taille) const
-{
-    if (echelleImage_ <= 0)
-        return QRectF(QPointF(0, 0), QSizeF(taille));
-    // The frame at the given scale from the top-left corner, so that a point of the frame lands
-    // exactly where the scaled coordinates put it.
-    const QSizeF cadre = picture_.vecteur().frameSize() * echelleImage_;
-    return QRectF(0, 0, qMax(1, enPixelsX(cadre.width())), qMax(1, enPixelsY(cadre.height())));
-}
-
-QColor PictureBox::fondVecteur(const QSize& taille, qreal ratio) const
-{
-    if (echelleImage_ <= 0)
-        return palette().color(QPalette::Window);
-    const QRectF cadre = cadreVecteur(taille);
-    // The colour of the frame's bottom-right pixel, drawn alone as the whole picture would draw it.
-    QImage coin(1, 1, QImage::Format_ARGB32_Premultiplied);
-    coin.fill(Qt::transparent);
-    {
-        QPainter p(&coin);
-        p.setClipRect(QRect(0, 0, 1, 1)); // so that nothing else of the picture is drawn
-        p.translate(1 - qRound(cadre.width() * ratio), 1 - qRound(cadre.height() * ratio));
-        p.scale(ratio, ratio);
-        p.setClipRect(cadre, Qt::IntersectClip);
-        picture_.vecteur().render(p, cadre);
-    }
-    const QColor c = QColor::fromRgba(coin.pixel(0, 0));
-    return c.alpha() == 255 ? c : QColor(Qt::black);
-}
-
-void PictureBox::dessinerVecteur(QPainter& p, const QRect& z, const QColor& fond, const QRect& expose) const
-{
-    // What the picture leaves bare takes the colour behind it (fondVecteur). The screen and the
-    // surface are drawn by this one sequence, so that they agree pixel for pixel.
-    const QRectF cadre = cadreVecteur(z.size());
-    p.save();
-    p.fillRect(z, fond);
-    p.setClipRect(expose.isNull() ? z : z & expose);
-    p.translate(z.topLeft());
-    p.setClipRect(cadre, Qt::IntersectClip); // nothing past the frame
-    picture_.vecteur().render(p, cadre);
-    p.restore();
-}
-
-QImage PictureBox::rendreIndexee(const QSize& taille, qreal ratio) const
-{
-    // Drawn in bands of four bytes a pixel, each kept at one byte a pixel: the whole picture at four
-    // bytes a pixel never stands in memory. Each band is the same picture shifted by whole device
-    // pixels, so its pixels are those of the whole.
-    const QSize pixels = taille * ratio;
-    constexpr int hauteurBande = 64;
-    QImage cible(pixels, QImage::Format_Indexed8);
-    Couleurs couleurs;
-    QImage bande(pixels.width(), qMin(hauteurBande, pixels.height()), QImage::Format_RGB32);
-    const QColor fond = fondVecteur(taille, ratio); // the same for every band
-    for (int y0 = 0; y0 < pixels.height(); y0 += hauteurBande) {
-        const int h = qMin(hauteurBande, pixels.height() - y0);
-        {
-            QPainter p(&bande);
-            p.translate(0, -y0);
-            p.scale(ratio, ratio);
-            const int haut = static_cast<int>(std::floor(y0 / ratio));
-            const QRect expose(0, haut, taille.width(), static_cast<int>(std::ceil((y0 + h) / ratio)) - haut + 1);
-            dessinerVecteur(p, QRect(QPoint(0, 0), taille), fond, expose);
-        }
-        if (!couleurs.ecrire(h == bande.height() ? bande : bande.copy(0, 0, bande.width(), h), cible, QPoint(0, y0)))
-            return {};
-    }
-    cible.setColorTable(couleurs.table());
-    return cible;
 }
 
 Picture PictureBox::image()
 {
     return Picture(surface());
+}
+
+Picture PictureBox::instantane()
+{
+    const QImage& img = surface();
+    instantane_ = Picture::compacte(img, instantane_, debutSale_, finSale_);
+    debutSale_ = finSale_ = 0;
+    return instantane_;
 }
 
 QPointF PictureBox::versPixels(double x, double y) const
@@ -317,11 +474,13 @@ int32_t PictureBox::Point(double x, double y)
 void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f)
 {
     QImage& img = surface();
+    // Only what the drawing touches is painted again.
+    const QRect aPeindre = touche.toAlignedRect().adjusted(-1, -1, 1, 1).translated(zone().topLeft());
     if (img.format() != QImage::Format_Indexed8) {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, false);
         f(p);
-        update();
+        update(aPeindre);
         return;
     }
     // Drawn on a patch of four bytes a pixel around what it touches, as it would be on the whole
@@ -340,9 +499,11 @@ void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainte
         p.setRenderHint(QPainter::Antialiasing, false);
         f(p);
     }
-    Couleurs couleurs(img);
-    if (couleurs.ecrire(patch, img, r.topLeft())) {
+    Couleurs couleurs(img.colorTable());
+    if (ecrireIndexee(couleurs, patch, img, r.topLeft())) {
         img.setColorTable(couleurs.table());
+        debutSale_ = debutSale_ < finSale_ ? qMin(debutSale_, r.top()) : r.top();
+        finSale_ = qMax(finSale_, r.bottom() + 1);
     } else { // more than 256 colours: four bytes a pixel from now on
         img.setColorTable(couleurs.table());
         img = img.convertToFormat(QImage::Format_RGB32);
@@ -350,19 +511,36 @@ void PictureBox::dessiner(const QRectF& touche, const std::function<void(QPainte
         for (int y = 0; y < r.height(); ++y)
             std::memcpy(img.scanLine(r.y() + y) + r.x() * 4, patch.constScanLine(y), static_cast<size_t>(r.width()) * 4);
     }
-    update();
+    update(aPeindre);
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t c)
 {
-    const qreal demi = DrawWidth / 2.0 + 1;
-    const QRectF touche = QRectF(versPixels(x1, y1), versPixels(x2, y2)).normalized().adjusted(-demi, -demi, demi, demi);
-    dessiner(touche, [&](QPainter& p) {
+    const QPointF a = versPixels(x1, y1), b = versPixels(x2, y2);
+    const auto trait = [&](QPainter& p) {
         QPen stylo(couleur(c), DrawWidth);
         stylo.setCapStyle(Qt::RoundCap);
         p.setPen(stylo);
-        p.drawLine(versPixels(x1, y1), versPixels(x2, y2));
-    });
+        p.drawLine(a, b);
+    };
+    // Drawn a band of rows at a time, each on a patch around the part of the line that reaches it: a
+    // line across the map would otherwise take a patch of four bytes a pixel of most of the map. A
+    // wide line is filled as its outline, which gives the same pixels in any band; a line of one
+    // pixel is stepped from where it enters what is drawn, so it is drawn on one patch.
+    const qreal demi = DrawWidth / 2.0 + 1;
+    const qreal haut = qMin(a.y(), b.y()), bas = qMax(a.y(), b.y());
+    const qreal rangs = DrawWidth > 1 ? 64 : bas - haut + 2 * demi + 1;
+    for (qreal y = haut - demi; y < bas + demi; y += rangs) {
+        // The points of the line within reach of these rows, and their columns.
+        const qreal ya = qBound(haut, y - demi, bas), yb = qBound(haut, y + rangs + demi, bas);
+        const auto colonne = [&](qreal yy) { return bas > haut ? a.x() + (yy - a.y()) * (b.x() - a.x()) / (b.y() - a.y()) : a.x(); };
+        qreal gauche = qMin(colonne(ya), colonne(yb)), droite = qMax(colonne(ya), colonne(yb));
+        if (bas == haut) {
+            gauche = qMin(a.x(), b.x());
+            droite = qMax(a.x(), b.x());
+        }
+        dessiner(QRectF(QPointF(gauche - demi, y), QPointF(droite + demi, qMin(y + rangs, bas + demi))), trait);
+    }
     courant_ = QPointF(x2, y2);
 }
 
@@ -415,7 +593,10 @@ void PictureBox::paintEvent(QPaintEvent* e)
     QPainter p(this);
     if (bordure_ > 0) {
         const QRect r = rect();
-        p.fillRect(r, palette().color(QPalette::Window));
+        p.fillRect(QRect(r.left(), r.top(), r.width(), bordure_), palette().color(QPalette::Window));
+        p.fillRect(QRect(r.left(), r.bottom() + 1 - bordure_, r.width(), bordure_), palette().color(QPalette::Window));
+        p.fillRect(QRect(r.left(), r.top(), bordure_, r.height()), palette().color(QPalette::Window));
+        p.fillRect(QRect(r.right() + 1 - bordure_, r.top(), bordure_, r.height()), palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::Dark));
         p.drawLine(r.topLeft(), r.topRight());
         p.drawLine(r.topLeft(), r.bottomLeft());
@@ -429,13 +610,59 @@ void PictureBox::paintEvent(QPaintEvent* e)
         p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
         p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
     }
+    const QRect z = zone();
     if (!imageAJour_ && picture_.estVectoriel()) {
-        // Nothing drawn on it yet and no pixel read: the picture goes straight to the screen, and the
-        // surface is made only when the game needs it.
-        dessinerVecteur(p, zone(), fondVecteur(zone().size(), devicePixelRatioF()), e->rect());
+        // Nothing drawn on it yet and no pixel read: the surface is made only when the game needs it.
+        // The picture goes to the screen from its kept drawing, or else straight.
+        const Picture::Cle c = cle();
+        const auto d = picture_.dessinPret(c);
+        if (d && d->indexee && c.ratio == 1) {
+            const ImageCompacte& img = d->image;
+            for (const QRect& morceau : e->region())
+                peindreLignes(p, morceau & z, z, [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
+                    img.decoder(y, n, x0, l, vers, pas);
+                });
+            picture_.liberer();
+            return;
+        }
+        const VectorPicture v = picture_.vecteur();
+        const QRectF cadre = cadreDe(v.frameSize(), c);
+        dessinerVecteur(p, v, cadre, z, d ? d->fond : fondDe(v, c, cadre), e->rect());
         return;
     }
-    p.drawImage(zone().topLeft(), surface());
+    const QImage& img = surface();
+    if (img.format() != QImage::Format_Indexed8 || img.devicePixelRatio() != 1) {
+        p.drawImage(z.topLeft(), img);
+        return;
+    }
+    QRgb table[256] = {};
+    const QList<QRgb> couleurs = img.colorTable();
+    std::copy(couleurs.begin(), couleurs.end(), table);
+    for (const QRect& morceau : e->region())
+        peindreLignes(p, morceau & z, z, [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
+            for (int i = 0; i < n; ++i, vers += pas) {
+                const uchar* de = img.constScanLine(y + i) + x0;
+                for (int x = 0; x < l; ++x)
+                    vers[x] = table[de[x]];
+            }
+        });
+}
+
+void PictureBox::peindreLignes(QPainter& p, const QRect& r, const QRect& z, const FonctionLignes& lire)
+{
+    // Through a band of four bytes a pixel, small enough to be reused from the heap: a painter
+    // would convert an image of one byte a pixel pixel by pixel on its slowest path, where a look-up
+    // in the colour table and a plain copy suffice. The colours are opaque, so they reach the
+    // screen as they are.
+    if (r.isEmpty())
+        return;
+    const int lignes = qBound(1, 128 * 1024 / (r.width() * 4), r.height());
+    QImage bande(r.width(), lignes, QImage::Format_RGB32);
+    for (int y = r.top(); y <= r.bottom(); y += lignes) {
+        const int n = qMin(lignes, r.bottom() + 1 - y);
+        lire(y - z.top(), n, r.left() - z.left(), r.width(), reinterpret_cast<QRgb*>(bande.bits()), bande.bytesPerLine() / 4);
+        p.drawImage(QPoint(r.left(), y), bande, QRect(0, 0, r.width(), n));
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent*)

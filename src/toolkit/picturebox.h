@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include "toolkit/vectorpicture.h"
 
 namespace tk {
+
+class ImageCompacte;
 
 // What a box can show: a vector picture, drawn to fill the box, or a raster image, stretched without
 // smoothing. Either way every colour reaches the screen unchanged.
@@ -23,21 +26,59 @@ public:
     // that are never shown cost nothing at start-up. A file that cannot be read is a run-time error.
     static Picture fichier(const QString& chemin);
 
-    bool isNull() const { return !source_ && image_.isNull(); }
+    // An image of one byte a pixel kept as runs of one colour (a map's backup): a twentieth of its
+    // bytes. An image of four bytes a pixel is kept as it is.
+    static Picture compacte(const QImage& image);
+    // The same from a kept picture of it taken earlier, of which only rows y0 .. y1 - 1 differ.
+    static Picture compacte(const QImage& image, const Picture& avant, int y0, int y1);
+
+    bool isNull() const { return !source_ && !compacte_ && image_.isNull(); }
     bool estVectoriel() const { return static_cast<bool>(source_); }
-    const VectorPicture& vecteur() const;
-    // For a picture read from a file: starts reading it on another thread, so that its first drawing
-    // finds it read (or waits for the rest).
-    void lireEnAvance() const;
-    // For a picture read from a file: lets go of what was read, to be read again if drawn again.
+    // Whether two pictures are copies of one.
+    bool meme(const Picture& p) const
+    {
+        return source_ == p.source_ && compacte_ == p.compacte_ && image_.cacheKey() == p.image_.cacheKey();
+    }
+    VectorPicture vecteur() const;
+    // For a picture read from a file: lets go of its shapes, to be read again if drawn again.
     void liberer() const;
-    const QImage& raster() const { return image_; }
+    // A raster picture's image (a kept one's too), and its size.
+    QImage raster() const;
+    QSize tailleRaster() const;
+    // Writes a raster picture's image into `vers`, reusing its pixels when it is of that size, one
+    // byte a pixel and not shared; otherwise `vers` becomes the image.
+    void ecrireDans(QImage& vers) const;
     // The picture at the given size in logical pixels, with that device pixel ratio.
     QImage rendu(const QSize& pixelsLogiques, qreal ratio) const;
+
+    // What decides the pixels of a vector picture in a box: its drawing area, the device pixel
+    // ratio, the scale of the picture (0: stretched), the screen's twips per pixel and the box's
+    // background.
+    struct Cle {
+        QSize taille;
+        qreal ratio = 1;
+        double echelle = 0;
+        double twipsX = 15, twipsY = 15;
+        QRgb fondBoite = 0;
+        bool operator==(const Cle&) const = default;
+    };
+    // A vector picture drawn once for a box of that look and kept, at about a twentieth of its bytes.
+    struct Dessin;
+    // For a vector picture, the drawing for that look: kept, or under way on another thread (waited
+    // for), or drawn here (quickly: it is awaited).
+    std::shared_ptr<const Dessin> dessin(const Cle& cle) const;
+    // The same if kept or under way; null otherwise.
+    std::shared_ptr<const Dessin> dessinPret(const Cle& cle) const;
+    // On another thread: reads the shapes, or draws and keeps the drawing unless it is kept or
+    // under way already, given up when `arret` is set; presse: soon awaited, drawn quickly rather
+    // than in little memory. Never fails: a fault is told on the window's thread.
+    void lireIci() const;
+    void preparer(const Cle& cle, const std::atomic_bool& arret, bool presse = false) const;
 
 private:
     struct Source;
     std::shared_ptr<Source> source_;
+    std::shared_ptr<const ImageCompacte> compacte_;
     QImage image_;
 };
 
@@ -62,8 +103,13 @@ public:
     void setEchelleImage(double echelle);
     void setPicture(const Picture& p);
     const Picture& picture() const { return picture_; }
+    // The look that a vector picture is drawn for in this box, as it stands.
+    Picture::Cle cle() const;
     // The persistent image, everything drawn included, as a picture for another box.
     Picture image();
+    // The same kept as runs of one colour (Picture::compacte): made from the last one taken, or from
+    // the kept picture that the surface was made from, only the rows drawn on since encoded again.
+    Picture instantane();
 
     // Colour (0x00BBGGRR) of the persistent image at (x, y); -1 outside the drawing area.
     int32_t Point(double x, double y);
@@ -101,13 +147,11 @@ private:
     // touche: what the drawing can reach, in the box's pixels.
     void dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
-    QRectF cadreVecteur(const QSize& taille) const;
-    QImage rendreIndexee(const QSize& taille, qreal ratio) const;
-    // The colour behind what a vector picture leaves bare: its own bottom-right corner for a scaled
-    // picture (the box's leftover edge too), the box's background for a stretched one.
-    QColor fondVecteur(const QSize& taille, qreal ratio) const;
-    // expose: the part to draw, in the box's coordinates; null for the whole drawing area.
-    void dessinerVecteur(QPainter& p, const QRect& zone, const QColor& fond, const QRect& expose = {}) const;
+    // Paints r (of the drawing area z, in the box's pixels) from rows that `lire` gives at four bytes a
+    // pixel: lire(first row, rows, first column, columns, where, pixels from row to row), in the
+    // image's pixels.
+    using FonctionLignes = std::function<void(int, int, int, int, QRgb*, qsizetype)>;
+    static void peindreLignes(QPainter& p, const QRect& r, const QRect& z, const FonctionLignes& lire);
 
     int bordure_ = 0;
     bool actif_ = true;
@@ -115,6 +159,10 @@ private:
     double echelleImage_ = 0;
     QImage image_;
     bool imageAJour_ = false;
+    // A kept picture equal to the surface but for rows debutSale_ .. finSale_ - 1 (device pixels),
+    // drawn on since; null when none is known.
+    Picture instantane_;
+    int debutSale_ = 0, finSale_ = 0;
     double twipsParPixelImageX_ = 15; // of the surface's device pixels
     double twipsParPixelImageY_ = 15;
     QPointF courant_;

@@ -7,7 +7,10 @@
 #include <QPainterPath>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
+#include <initializer_list>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -25,8 +28,84 @@ struct Style {
     int anchor = -1;                                  // -1 start, 0 middle, 1 end
 };
 
+// A shape kept as the calls that build its path, its numbers in as few bytes as keep them exactly
+// (a map's borders hold tens of thousands of points, in whole twips), and its path built again each
+// time it is drawn: the same calls give the same path.
+class Trace {
+public:
+    // nombres: how many numbers the calls will take, if known, so that they are held without slack.
+    explicit Trace(qsizetype nombres = 0) { entiers_.reserve(static_cast<size_t>(nombres)); }
+    void moveTo(QPointF p) { ajouter(MoveTo, {p.x(), p.y()}); }
+    void lineTo(QPointF p) { ajouter(LineTo, {p.x(), p.y()}); }
+    void closeSubpath() { ajouter(Close, {}); }
+    void addEllipse(QPointF c, double rx, double ry) { ajouter(Ellipse, {c.x(), c.y(), rx, ry}); }
+    void addRect(double x, double y, double w, double h) { ajouter(Rect, {x, y, w, h}); }
+
+    // Once every call is made.
+    void finir()
+    {
+        ops_.shrink_to_fit();
+        entiers_.shrink_to_fit();
+        floats_.shrink_to_fit();
+        doubles_.shrink_to_fit();
+    }
+
+    QPainterPath chemin(Qt::FillRule regle) const
+    {
+        QPainterPath p;
+        p.setFillRule(regle);
+        size_t k = 0;
+        const auto n = [&] {
+            const double v = forme_ == Entiers ? entiers_[k] : forme_ == Floats ? floats_[k] : doubles_[k];
+            ++k;
+            return v;
+        };
+        for (const uint8_t op : ops_) {
+            switch (op) {
+            case MoveTo: { const double x = n(); p.moveTo(x, n()); break; }
+            case LineTo: { const double x = n(); p.lineTo(x, n()); break; }
+            case Close: p.closeSubpath(); break;
+            case Ellipse: { const double x = n(), y = n(), rx = n(); p.addEllipse(QPointF(x, y), rx, n()); break; }
+            default: { const double x = n(), y = n(), w = n(); p.addRect(x, y, w, n()); break; }
+            }
+        }
+        return p;
+    }
+
+private:
+    enum : uint8_t { MoveTo, LineTo, Close, Ellipse, Rect };
+    enum Forme { Entiers, Floats, Doubles };
+    void ajouter(uint8_t op, std::initializer_list<double> nombres)
+    {
+        ops_.push_back(op);
+        for (const double v : nombres) {
+            if (forme_ == Entiers && !(v >= -32768 && v <= 32767 && v == std::trunc(v))) {
+                // Not a whole number of two bytes: every number at four bytes, or eight, from now on.
+                floats_.assign(entiers_.begin(), entiers_.end());
+                entiers_ = {};
+                forme_ = Floats;
+            }
+            if (forme_ == Floats && static_cast<double>(static_cast<float>(v)) != v) {
+                doubles_.assign(floats_.begin(), floats_.end());
+                floats_ = {};
+                forme_ = Doubles;
+            }
+            switch (forme_) {
+            case Entiers: entiers_.push_back(static_cast<int16_t>(v)); break;
+            case Floats: floats_.push_back(static_cast<float>(v)); break;
+            case Doubles: doubles_.push_back(v); break;
+            }
+        }
+    }
+    std::vector<uint8_t> ops_;
+    std::vector<int16_t> entiers_; // the numbers, while each is a whole number of two bytes,
+    std::vector<float> floats_;    // or while each is exactly a float,
+    std::vector<double> doubles_;  // or all of them, once one is not
+    Forme forme_ = Entiers;
+};
+
 struct Item {
-    QPainterPath path;                                // shapes
+    Trace trace;                                      // shapes
     QRectF bounds;                                    // what it can touch, but for half its pen
     QString text;                                     // text items
     QPointF at;
@@ -105,18 +184,31 @@ std::optional<QColor> parsePaint(QStringView v, const char* attribute)
                          .arg(QLatin1String(attribute), v.toString())};
 }
 
-QPainterPath parsePoints(QStringView text, bool close)
+// An upper bound of the numbers in a list of coordinates or path data: the starts of runs of digits.
+qsizetype compterNombres(QStringView text)
+{
+    qsizetype n = 0;
+    bool dans = false;
+    for (const QChar c : text) {
+        const bool chiffre = c.isDigit() || c == u'.';
+        n += chiffre && !dans;
+        dans = chiffre;
+    }
+    return n;
+}
+
+Trace parsePoints(QStringView text, bool close)
 {
     NumberReader r(text);
-    QPainterPath path;
+    Trace path(compterNombres(text));
     bool first = true;
     while (!r.atEnd()) {
         double x = r.number();
         double y = r.number();
         if (first)
-            path.moveTo(x, y);
+            path.moveTo(QPointF(x, y));
         else
-            path.lineTo(x, y);
+            path.lineTo(QPointF(x, y));
         first = false;
     }
     if (first)
@@ -126,10 +218,10 @@ QPainterPath parsePoints(QStringView text, bool close)
     return path;
 }
 
-QPainterPath parsePathData(QStringView text)
+Trace parsePathData(QStringView text)
 {
     NumberReader r(text);
-    QPainterPath path;
+    Trace path(compterNombres(text));
     QPointF cur, start;
     char cmd = 0;
     bool any = false;
@@ -232,7 +324,7 @@ bool applyStyle(Style& s, QStringView name, QStringView v)
 
 struct VectorPicture::Data {
     QSizeF frame;
-    std::vector<Item> items;
+    std::deque<Item> items; // in pieces: no copy of them all as they grow
 };
 
 VectorPicture::VectorPicture() = default;
@@ -249,13 +341,20 @@ VectorPicture VectorPicture::load(const QString& path, QString* error)
             *error = QStringLiteral("%1, line 0: cannot be opened: %2").arg(path, f.errorString());
         return {};
     }
-    return fromData(f.readAll(), path, error);
+    // Read from the file as parsed: the whole text is never held as characters.
+    QXmlStreamReader xml(&f);
+    return parse(xml, path, error);
 }
 
 VectorPicture VectorPicture::fromData(const QByteArray& svg, const QString& name, QString* error)
 {
-    auto data = QSharedPointer<Data>::create();
     QXmlStreamReader xml(svg);
+    return parse(xml, name, error);
+}
+
+VectorPicture VectorPicture::parse(QXmlStreamReader& xml, const QString& name, QString* error)
+{
+    auto data = QSharedPointer<Data>::create();
     std::vector<Style> styles;          // one per open element
     bool seenRoot = false;
     bool rootClosed = false;
@@ -336,22 +435,22 @@ VectorPicture VectorPicture::fromData(const QByteArray& svg, const QString& name
                     if (el == u"polygon" || el == u"polyline") {
                         if (!hasPoints)
                             throw ParseError{QStringLiteral("<%1> has no points").arg(el.toString())};
-                        item.path = parsePoints(points, el == u"polygon");
+                        item.trace = parsePoints(points, el == u"polygon");
                     } else if (el == u"path") {
                         if (!hasD)
                             throw ParseError{QStringLiteral("<path> has no d")};
-                        item.path = parsePathData(pathData);
+                        item.trace = parsePathData(pathData);
                     } else if (el == u"circle") {
                         if (!has[2])
                             throw ParseError{QStringLiteral("<circle> has no r")};
-                        item.path.addEllipse(QPointF(geo[0], geo[1]), geo[2], geo[2]);
+                        item.trace.addEllipse(QPointF(geo[0], geo[1]), geo[2], geo[2]);
                     } else {
                         if (!has[2] || !has[3])
                             throw ParseError{QStringLiteral("<rect> needs width and height")};
-                        item.path.addRect(geo[0], geo[1], geo[2], geo[3]);
+                        item.trace.addRect(geo[0], geo[1], geo[2], geo[3]);
                     }
-                    item.path.setFillRule(style.fillRule);
-                    item.bounds = item.path.controlPointRect();
+                    item.trace.finir();
+                    item.bounds = item.trace.chemin(style.fillRule).controlPointRect();
                     item.style = style;
                     data->items.push_back(std::move(item));
                 } else if (isText) {
@@ -393,16 +492,6 @@ VectorPicture VectorPicture::fromData(const QByteArray& svg, const QString& name
 
 namespace {
 
-// A path drawn through a copy of its own: the painter keeps a converted form of every path it draws
-// for as long as the path lives, which for a picture's paths would double them in memory for good.
-QPainterPath copie(const QPainterPath& path)
-{
-    QPainterPath c;
-    c.setFillRule(path.fillRule());
-    c.addPath(path);
-    return c;
-}
-
 // A long line stroked in pieces of a few hundred points, each ending where the next begins. With
 // round joins and round caps the pieces make the same shape as the whole, while the stroker builds
 // one small outline at a time rather than one outline of the whole line. A piece whose points,
@@ -416,7 +505,7 @@ void tracerParMorceaux(QPainter& painter, const QPainterPath& path, const QRectF
     for (int i = 0; i < n && !courbes; ++i)
         courbes = path.elementAt(i).isCurveTo();
     if (n <= parMorceau || courbes) {
-        painter.drawPath(copie(path));
+        painter.drawPath(path);
         return;
     }
     QPainterPath morceau;
@@ -499,15 +588,18 @@ void VectorPicture::render(QPainter& painter, const QRectF& target) const
             }
             continue;
         }
+        // Built for this drawing only: the painter keeps a converted form of every path it draws for
+        // as long as the path lives.
+        const QPainterPath path = item.trace.chemin(s.fillRule);
         if (s.fill) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(*s.fill);
-            painter.drawPath(copie(item.path));
+            painter.drawPath(path);
         }
         if (s.stroke) {
             painter.setPen(QPen(*s.stroke, qMax(s.strokeWidth, minPen), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(Qt::NoBrush);
-            tracerParMorceaux(painter, item.path, visible, marge);
+            tracerParMorceaux(painter, path, visible, marge);
         }
     }
     painter.restore();

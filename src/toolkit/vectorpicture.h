@@ -30,6 +30,7 @@
 #include <QString>
 
 class QPainter;
+class QXmlStreamReader;
 
 class VectorPicture {
 public:
@@ -47,5 +48,6 @@ public:
     struct Data;
 
 private:
+    static VectorPicture parse(QXmlStreamReader& xml, const QString& name, QString* error);
     QSharedPointer<const Data> d;
 };

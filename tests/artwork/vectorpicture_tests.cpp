@@ -3,9 +3,11 @@
 #include "artwork_support.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,52 @@ TEST(VectorPicture, KeepsEveryColourExactWithoutAntialiasing)
     for (int x = 300; x < 700; ++x)
         ink += img.pixel(x, 280) == qRgb(0x14, 0x15, 0x15);
     EXPECT_GT(ink, 20);
+}
+
+// A shape's numbers are kept at four bytes only where that keeps them exactly: a picture draws each
+// shape as the path of its own numbers, whole twips or not.
+TEST(VectorPicture, DrawsEachShapeAsThePathOfItsExactNumbers)
+{
+    struct Cas {
+        const char* nom;
+        std::vector<QPointF> points;
+    };
+    const Cas cas[] = {
+        {"whole", {{10, 10}, {990, 40}, {700, 980}, {30, 600}}},
+        {"decimals no float holds", {{10.1, 10.3}, {990.7, 40.9}, {700.3, 980.1}, {30.7, 600.3}}},
+        {"one decimal among whole numbers", {{10, 10}, {990, 40}, {700.1, 980}, {30, 600}}},
+        {"halves", {{10.5, 10.5}, {990.25, 40}, {700, 980.75}, {30, 600}}},
+        {"whole numbers beyond two bytes", {{10, 10}, {990, 40}, {700, 980}, {-40000, 600}}},
+    };
+    for (const Cas& c : cas) {
+        QString d;
+        for (size_t i = 0; i < c.points.size(); ++i)
+            d += QStringLiteral("%1%2 %3 ").arg(QLatin1Char(i ? 'L' : 'M')).arg(c.points[i].x(), 0, 'g', 17).arg(c.points[i].y(), 0, 'g', 17);
+        const QByteArray svg = "<svg viewBox=\"0 0 1000 1000\"><path d=\"" + d.toLatin1()
+                               + "Z\" fill=\"#f6d58e\" stroke=\"#141515\" stroke-width=\"13\"/></svg>";
+        const VectorPicture pic = VectorPicture::fromData(svg, QStringLiteral("test.svg"));
+        ASSERT_FALSE(pic.isNull()) << c.nom;
+
+        QPainterPath chemin;
+        chemin.moveTo(c.points[0]);
+        for (size_t i = 1; i < c.points.size(); ++i)
+            chemin.lineTo(c.points[i]);
+        chemin.closeSubpath();
+        for (const QSize taille : {QSize(997, 997), QSize(3011, 3011)}) {
+            QImage attendue(taille, QImage::Format_ARGB32_Premultiplied);
+            attendue.fill(Qt::transparent);
+            QPainter p(&attendue);
+            p.scale(taille.width() / 1000.0, taille.height() / 1000.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xf6, 0xd5, 0x8e));
+            p.drawPath(chemin);
+            p.setPen(QPen(QColor(0x14, 0x15, 0x15), 13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(chemin);
+            p.end();
+            EXPECT_EQ(pic.rasterize(taille), attendue) << c.nom << " at " << taille.width();
+        }
+    }
 }
 
 TEST(VectorPicture, RendersIntoAPainterTargetAndSharesItsData)

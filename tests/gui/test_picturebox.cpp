@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QSignalSpy>
+#include <functional>
 #include <QTest>
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/preparation.h"
 #include "toolkit/twips.h"
 #include "toolkit/vectorpicture.h"
 
@@ -165,19 +168,176 @@ TEST(PictureBox, AMapKeepsEveryColourDrawnOnItBeyond256AndItsBackupStaysAsTaken)
     EXPECT_EQ(sauvegarde.Point(300, 300), 0x000000CC);
 }
 
-// A map's image is drawn in bands of rows, each stroking only the pieces of border that reach it:
-// together they are the map as the screen shows it, painted at once.
-TEST(PictureBox, AMapDrawnBandByBandIsTheMapPaintedAtOnce)
+// A map is drawn in bands of rows, each stroking only the pieces of border that reach it, on the
+// window's thread or ahead on another, and kept as runs of one colour: the map as the screen shows
+// it from that kept drawing, the surface made from it, and the screen from that surface are each the
+// map painted at once.
+TEST(PictureBox, AMapDrawnAheadOrBandByBandIsTheMapPaintedAtOnce)
 {
     PictureBox b;
     b.setBordure(true);
     b.resize(1024, 1080);
     b.setEchelleImage(1.33); // as the game on a 1080-pixel screen
+    const QRect zone = b.rect().adjusted(2, 2, -2, -2);
+    const auto écran = [&] {
+        QImage i(b.size(), QImage::Format_RGB32);
+        b.render(&i);
+        return i;
+    };
     for (int i = 0; i <= 7; ++i) {
-        b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte%1.svg").arg(i)));
-        QImage écran(b.size(), QImage::Format_RGB32);
-        b.render(&écran); // before any pixel is read: straight from the picture
-        EXPECT_EQ(écran.copy(b.rect().adjusted(2, 2, -2, -2)), b.image().raster().convertToFormat(QImage::Format_RGB32))
-            << "map " << i;
+        for (const bool ailleurs : {false, true}) {
+            b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte%1.svg").arg(i)));
+            const QImage direct = écran(); // nothing drawn yet: straight from the picture
+            if (ailleurs) {
+                tk::Preparateur p;
+                p.dessiner(b.picture(), b.cle());
+                p.attendre();
+                EXPECT_EQ(écran(), direct) << "map " << i << ", from the drawing kept";
+            }
+            EXPECT_EQ(direct.copy(zone), b.image().raster().convertToFormat(QImage::Format_RGB32))
+                << "map " << i << (ailleurs ? ", drawn on another thread" : ", drawn here");
+            EXPECT_EQ(écran(), direct) << "map " << i << ", from its surface";
+        }
     }
+}
+
+// A line is drawn a band of rows at a time, each on a patch around the part of it that reaches the
+// band: together they are the line drawn at once, whatever its direction and width.
+TEST(PictureBox, ALineDrawnBandByBandIsTheLineDrawnAtOnce)
+{
+    const VectorPicture carte = VectorPicture::fromData(
+        R"(<svg viewBox="0 0 600 500"><rect width="600" height="500" fill="#336699"/>)"
+        R"(<polygon points="50,40 560,90 300,470" fill="#cc0000" stroke="#141515" stroke-width="3"/></svg>)",
+        QStringLiteral("carte"));
+    ASSERT_FALSE(carte.isNull());
+    struct Trait {
+        const char* nom;
+        QLineF pixels;
+    };
+    const Trait traits[] = {
+        {"across the whole map", {2, 3, 597, 496}},
+        {"back across it", {597, 3, 2, 496}},
+        {"level", {0, 250, 599, 250}},
+        {"upright", {300, 0, 300, 499}},
+        {"almost level", {5, 200, 590, 207}},
+        {"almost upright", {100, 4, 106, 495}},
+        {"short", {400, 300, 409, 317}},
+        {"a point", {123, 321, 123, 321}},
+        {"through the edge", {-40, 480, 640, 20}},
+    };
+    for (const int largeur : {1, 2, 5}) {
+        for (const Trait& t : traits) {
+            PictureBox b;
+            b.resize(600, 500);
+            b.setPicture(tk::Picture(carte));
+            b.DrawWidth = largeur;
+            QImage attendue = b.image().raster().convertToFormat(QImage::Format_RGB32);
+            {
+                QPainter p(&attendue);
+                QPen stylo(QColor(0, 0, 0x80), largeur);
+                stylo.setCapStyle(Qt::RoundCap);
+                p.setPen(stylo);
+                p.drawLine(t.pixels);
+            }
+            b.Line(t.pixels.x1() * 15, t.pixels.y1() * 15, t.pixels.x2() * 15, t.pixels.y2() * 15, 0x00800000);
+            EXPECT_EQ(b.image().raster().convertToFormat(QImage::Format_RGB32), attendue)
+                << t.nom << ", " << largeur << " pixels wide";
+        }
+    }
+}
+
+// A map's backup is kept as runs of one colour, taken again after each answer from the one before,
+// only the rows drawn on since encoded again: at every step it is the map as it stands, and the map
+// restored from it is that map again.
+TEST(PictureBox, ABackupTakenFromTheOneBeforeIsTheMapAsItStands)
+{
+    PictureBox b;
+    b.setBordure(true);
+    b.resize(1024, 1080);
+    b.setEchelleImage(1.33);
+    b.DrawWidth = 2;
+    b.FillStyleSolid = true;
+    b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte2.svg")));
+    const std::function<void()> étapes[] = {
+        [] {},                                                                  // nothing drawn
+        [&] { b.FillColor = 0x0000FF00; b.Circle(7000, 8000, 90, 0); },         // a disc
+        [] {},                                                                  // nothing since
+        [&] { b.Line(300, 400, 14000, 15500, 0x00000080); b.Circle(14000, 15500, 75, 0); }, // a wrong answer's marks
+        [&] { b.setPicture(b.instantane()); },                                   // restored from the backup
+        [&] { b.Circle(200, 200, 90, 0); b.Circle(15000, 15800, 90, 0); },      // two discs far apart
+        [&] { b.FillColor = 0x00123456; b.Box(3000, 3000, 3600, 3300, 0x00654321); }, // new colours
+    };
+    for (size_t i = 0; i < std::size(étapes); ++i) {
+        étapes[i]();
+        const QImage carte = b.image().raster();
+        const tk::Picture sauvegarde = b.instantane();
+        EXPECT_EQ(sauvegarde.raster(), carte) << "step " << i;
+        PictureBox autre;
+        autre.setBordure(true);
+        autre.resize(b.size());
+        autre.setPicture(sauvegarde);
+        EXPECT_EQ(autre.image().raster(), carte) << "step " << i << ", restored";
+    }
+}
+
+// The kept form of an image of one byte a pixel: every row comes back exactly, whole or in part,
+// whatever the length of its runs, and more than 256 colours are refused.
+TEST(ImageCompacte, GivesBackEveryRowWholeOrInPart)
+{
+    // Runs of 1 to over 16383 pixels (lengths of one, two and three bytes), 256 colours in all.
+    QImage source(20000, 40, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        auto* ligne = reinterpret_cast<QRgb*>(source.scanLine(y));
+        int x = 0;
+        for (int k = 0; x < source.width(); ++k) {
+            const int longueur = k == 0 ? 17000 : 1 + (k * 37 + y) % 200;
+            std::fill(ligne + x, ligne + qMin(source.width(), x + longueur), qRgb((k * 7 + y) % 16, (k + y) % 16, 3));
+            x += longueur;
+        }
+    }
+    tk::ImageCompacte c(source.width());
+    ASSERT_TRUE(c.ajouter(source, 15));
+    ASSERT_TRUE(c.ajouter(source.copy(0, 15, source.width(), 25), 25));
+    c.finir();
+    ASSERT_EQ(c.hauteur(), 40);
+    EXPECT_EQ(c.image().convertToFormat(QImage::Format_RGB32), source);
+    EXPECT_EQ(tk::ImageCompacte::depuis(c.image()).image(), c.image());
+    EXPECT_LT(c.octets(), source.width() * source.height() / 10);
+    const QRect parts[] = {{0, 0, 20000, 40}, {16990, 3, 20, 7}, {19999, 39, 1, 1}, {0, 10, 1, 30}, {523, 0, 1000, 40}};
+    for (const QRect& r : parts) {
+        QImage lu(r.size(), QImage::Format_RGB32);
+        c.decoder(r.y(), r.height(), r.x(), r.width(), reinterpret_cast<QRgb*>(lu.bits()), lu.bytesPerLine() / 4);
+        EXPECT_EQ(lu, source.copy(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+
+    QImage trop(300, 1, QImage::Format_RGB32);
+    for (int x = 0; x < trop.width(); ++x)
+        trop.setPixel(x, 0, qRgb(x % 256, x / 256, 0));
+    EXPECT_FALSE(tk::ImageCompacte(300).ajouter(trop, 1));
+}
+
+// The thread that draws ahead stops as soon as it goes, a drawing under way given up; what it did
+// not draw is drawn by whoever asks for it.
+TEST(Preparateur, StopsWhenItGoesAndLeavesTheRestToWhoeverAsks)
+{
+    PictureBox b;
+    b.setBordure(true);
+    b.resize(2000, 2110);
+    b.setEchelleImage(2.78); // as on a 2160-pixel screen
+    std::vector<tk::Picture> cartes;
+    {
+        tk::Preparateur p;
+        for (int i = 0; i <= 7; ++i) {
+            cartes.push_back(tk::Picture::fichier(QStringLiteral(":/maps/carte%1.svg").arg(i)));
+            p.dessiner(cartes.back(), b.cle());
+        }
+    }
+    for (const tk::Picture& c : cartes) {
+        const auto d = c.dessin(b.cle());
+        ASSERT_TRUE(d);
+    }
+    b.setPicture(cartes[7]);
+    const QImage gardee = b.image().raster();
+    b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte7.svg")));
+    EXPECT_EQ(b.image().raster(), gardee);
 }
