@@ -199,6 +199,8 @@ struct ColourCase {
     int mode;   // 1 regions, 2 departments, 6 puzzle
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name << " (" << c.map << ")"; }
+
 class PlaceColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(PlaceColours, EachPlaceHasItsColourOnItsPlaceOnly)
