@@ -147,11 +147,12 @@ private:
     // touche: what the drawing can reach, in the box's pixels.
     void dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
-    // Paints r (of the drawing area z, in the box's pixels) from rows that `lire` gives at four bytes a
-    // pixel: lire(first row, rows, first column, columns, where, pixels from row to row), in the
-    // image's pixels.
+    // Paints the region (of the drawing area z, in the box's pixels) from an image of `pixels` device
+    // pixels at that ratio, whose rows `lire` gives at four bytes a pixel: lire(first row, rows, first
+    // column, columns, where, pixels from row to row), in the image's pixels.
     using FonctionLignes = std::function<void(int, int, int, int, QRgb*, qsizetype)>;
-    static void peindreLignes(QPainter& p, const QRect& r, const QRect& z, const FonctionLignes& lire);
+    static void peindreLignes(QPainter& p, const QRegion& region, const QRect& z, const QSize& pixels, qreal ratio,
+                              const FonctionLignes& lire);
 
     int bordure_ = 0;
     bool actif_ = true;
