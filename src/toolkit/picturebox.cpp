@@ -1,8 +1,11 @@
 #include "toolkit/picturebox.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -341,9 +344,44 @@ bool ecrireIndexee(Couleurs& couleurs, const QImage& source, QImage& cible, QPoi
 
 } // namespace
 
+namespace {
+// Qt hands a widget its press in whole pixels of the widget: on a scaled screen, where the pointer
+// stands on a pixel of the screen's own, half a pixel of the widget is lost (a press on the second
+// of two such pixels is told on the next pixel of the widget). The window is told the press first,
+// as the screen placed it: the last one is kept here.
+class PressesDesFenetres : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && objet->isWindowType()) {
+            const auto* m = static_cast<const QMouseEvent*>(e);
+            fenetre = static_cast<QWindow*>(objet);
+            position = m->position();
+            temps = m->timestamp();
+        }
+        return false;
+    }
+    QPointer<QWindow> fenetre;
+    QPointF position; // in the window
+    quint64 temps = 0;
+};
+
+PressesDesFenetres* pressesDesFenetres()
+{
+    static QPointer<PressesDesFenetres> p;
+    if (!p && qApp) {
+        p = new PressesDesFenetres(qApp);
+        qApp->installEventFilter(p);
+    }
+    return p;
+}
+} // namespace
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    pressesDesFenetres();
 }
 
 void PictureBox::setBordure(bool avec)
@@ -460,8 +498,12 @@ QPointF PictureBox::versPixels(double x, double y) const
 int32_t PictureBox::Point(double x, double y)
 {
     const QImage& img = surface();
-    const double px = std::floor(x / twipsParPixelImageX_);
-    const double py = std::floor(y / twipsParPixelImageY_);
+    // The pixel under the middle of the twip that begins at (x, y). At 15 twips a pixel that is the
+    // pixel that holds (x, y) for every whole number of twips; on a scaled screen, whose pixels are
+    // not whole numbers of twips (7.5 at a ratio of 2), a press recorded rounded to whole twips still
+    // reads the pixel under the pointer, whose top-left corner the pointer's position is.
+    const double px = std::floor((x + 0.5) / twipsParPixelImageX_);
+    const double py = std::floor((y + 0.5) / twipsParPixelImageY_);
     if (!(px >= 0 && py >= 0 && px < img.width() && py < img.height()))
         return -1;
     // One read in place, no copy, no conversion.
@@ -685,7 +727,14 @@ void PictureBox::mousePressEvent(QMouseEvent* e)
     // On a scaled screen the position has a fraction: the last pixels of the screen's own lie less than
     // one of the box's pixels from the far edges, and are in the area all the same.
     const QRect z = zone();
-    const QPointF pos = e->position();
+    QPointF pos = e->position();
+    if (const PressesDesFenetres* f = pressesDesFenetres(); f && f->fenetre && f->fenetre == window()->windowHandle()
+        && f->temps == e->timestamp()) {
+        // The same press as the window was told it, where the pointer stands on the screen.
+        const QPointF exacte = f->position - QPointF(mapTo(window(), QPoint(0, 0)));
+        if (std::abs(exacte.x() - pos.x()) <= 1 && std::abs(exacte.y() - pos.y()) <= 1)
+            pos = exacte;
+    }
     if (!actif_ || pos.x() < z.left() || pos.y() < z.top() || pos.x() >= z.left() + z.width()
         || pos.y() >= z.top() + z.height())
         return;

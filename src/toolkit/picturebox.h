@@ -111,7 +111,8 @@ public:
     // the kept picture that the surface was made from, only the rows drawn on since encoded again.
     Picture instantane();
 
-    // Colour (0x00BBGGRR) of the persistent image at (x, y); -1 outside the drawing area.
+    // Colour (0x00BBGGRR) of the persistent image at (x, y): of its pixel under the middle of the twip
+    // that begins there; -1 outside the drawing area.
     int32_t Point(double x, double y);
 
     void Line(double x1, double y1, double x2, double y2, uint32_t couleur);

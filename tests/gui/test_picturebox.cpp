@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <functional>
 #include <QTest>
+#include "shared/runtime.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/preparation.h"
@@ -124,8 +124,10 @@ TEST(PictureBox, PressesAreReportedInTwipsOnlyWhileActive)
 
 // A press is judged by the screen's own pixel under the pointer: on a scaled screen the pointer
 // stands on a pixel of the screen, reported at its top-left corner, in the box's pixels with a
-// fraction. A position on the line between two pixels of the screen reads the one right of it (below
-// it); so a press reported in the box's whole pixels reads the screen's pixel at their top-left corner.
+// fraction. A position of x twips reads the pixel under the middle of the twip that begins there
+// (x + 1/2), one on the line between two pixels the one right of it (below it): so the press and the
+// press in whole twips read the pixel under the pointer, and a press reported in the box's whole
+// pixels the screen's pixel at their top-left corner.
 TEST(PictureBox, APressReadsTheScreenPixelUnderThePointer)
 {
     PictureBox b;
@@ -140,10 +142,14 @@ TEST(PictureBox, APressReadsTheScreenPixelUnderThePointer)
     b.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
     QSignalSpy spy(&b, &PictureBox::pression);
+    int temps = 0;
     const auto presser = [&](QPointF p) {
-        QMouseEvent e(QEvent::MouseButtonPress, p, b.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+        // Through the window, as the screen tells it (a second apart: no double click).
         const auto avant = spy.count();
-        QCoreApplication::sendEvent(&b, &e);
+        qt_handleMouseEvent(b.windowHandle(), p, b.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, {}, temps += 1000);
+        qt_handleMouseEvent(b.windowHandle(), p, b.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, {}, temps += 1000);
         EXPECT_EQ(spy.count(), avant + 1) << "no press reported at " << p.x() << "," << p.y();
         return QPointF(spy.last()[2].toDouble(), spy.last()[3].toDouble());
     };
@@ -152,6 +158,9 @@ TEST(PictureBox, APressReadsTheScreenPixelUnderThePointer)
         const int32_t attendue = 7 << 16 | d.y() << 8 | d.x();
         const QPointF coin = presser(QPointF(d) / r);
         EXPECT_EQ(b.Point(coin.x(), coin.y()), attendue) << d.x() << "," << d.y() << ", its corner";
+        // The press recorded in whole twips, halves to even (7.5 twips a pixel at a ratio of 2): the
+        // same pixel, which the river check reads and its walks start from.
+        EXPECT_EQ(b.Point(zel::CInt(coin.x()), zel::CInt(coin.y())), attendue) << d.x() << "," << d.y() << ", rounded";
         const QPointF milieu = presser((QPointF(d) + QPointF(0.5, 0.5)) / r);
         EXPECT_EQ(b.Point(milieu.x(), milieu.y()), attendue) << d.x() << "," << d.y() << ", its middle";
     }
