@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The whole program measured as a person meets it, against the floor, an empty Qt 6 window of the
-# same size built beside it (bench/plancher/), at 1920x1080 and at 3840x2160. For each size: the
+# same size built beside it (bench/plancher/), at 1920x1080, at 3840x2160, and at 3840x2160 on a
+# desktop scaled by 2 (Xft.dpi 192, as at 200 %: the window laid out as at 1920x1080, its map drawn
+# at the screen's own pixels). For each size: the
 # start-up, the game and the floor alternating, each run in a fresh X server; then whole games, in
 # which every press of the window is timed to the window at rest. Prints the tables of medians and
 # exits non-zero when a target is missed, unless --rapport is given (the tables are then only
 # reported).
-#   bench/mesurer.sh [--rapport] [build folder (build)] [start-up runs (11)] [games (2)]
+#   bench/mesurer.sh [--rapport] [build folder (build)] [start-up runs (11)] [games (2)] [sizes]
+# sizes: which of them, as "1920x1080 3840x2160 3840x2160@192" (the default: all three; @ the desktop's
+# dots per inch).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rapport=0
@@ -16,6 +20,7 @@ fi
 build=${1:-build}
 runs=${2:-11}
 parties=${3:-2}
+configs=${4:-1920x1080 3840x2160 3840x2160@192}
 mesure=$build/bin/zel_mesure
 for f in "$mesure" "$build/bin/zelmoria" "$build/bin/zel_plancher"; do
   [ -x "$f" ] || { echo "mesurer.sh: $f is missing: build first (scripts/setup.sh)" >&2; exit 2; }
@@ -38,29 +43,32 @@ ligne() { # the columns of a row; the last says whether the target is met
 }
 
 echo "Load average (1, 5, 15 min) at the start: $(charge); $(nproc) processors" >&2
-for taille in 1920x1080 3840x2160; do
+for config in $configs; do
+  taille=${config%@*} dpi=96
+  [ "$config" = "$taille" ] || dpi=${config#*@}
   L=${taille%x*} H=${taille#*x}
+  options=(--dpi "$dpi")
   declare -a jT=() jM=() pT=() pM=() dT=() jP=() jC=()
   declare -A act=()
   fenetre=
   for ((i = 1; i <= runs; i++)); do
-    jeu=$("$mesure" jeu "$build/bin/zelmoria" "$L" "$H") || { echo "mesurer.sh: start-up $i of the game failed at $taille" >&2; exit 1; }
+    jeu=$("$mesure" "${options[@]}" jeu "$build/bin/zelmoria" "$L" "$H") || { echo "mesurer.sh: start-up $i of the game failed at $config" >&2; exit 1; }
     fenetre="$(valeur largeur "$jeu") $(valeur hauteur "$jeu")"
     # shellcheck disable=SC2086
-    plancher=$("$mesure" plancher "$build/bin/zel_plancher" "$L" "$H" $fenetre) \
-      || { echo "mesurer.sh: run $i of the floor failed at $taille" >&2; exit 1; }
+    plancher=$("$mesure" "${options[@]}" plancher "$build/bin/zel_plancher" "$L" "$H" $fenetre) \
+      || { echo "mesurer.sh: run $i of the floor failed at $config" >&2; exit 1; }
     jT+=("$(valeur peinture_ms "$jeu")"); jM+=("$(valeur hwm_kb "$jeu")")
     pT+=("$(valeur peinture_ms "$plancher")"); pM+=("$(valeur hwm_kb "$plancher")")
     dT+=("$(awk -v a="${jT[-1]}" -v b="${pT[-1]}" 'BEGIN { printf "%.1f", a - b }')")
-    echo "$taille start-up $i/$runs: game ${jT[-1]} ms ${jM[-1]} kB; floor ${pT[-1]} ms ${pM[-1]} kB" >&2
+    echo "$config start-up $i/$runs: game ${jT[-1]} ms ${jM[-1]} kB; floor ${pT[-1]} ms ${pM[-1]} kB" >&2
   done
   for ((i = 1; i <= parties; i++)); do
-    jeu=$("$mesure" jeu "$build/bin/zelmoria" "$L" "$H" partie) || { echo "mesurer.sh: game $i failed at $taille" >&2; exit 1; }
+    jeu=$("$mesure" "${options[@]}" jeu "$build/bin/zelmoria" "$L" "$H" partie) || { echo "mesurer.sh: game $i failed at $config" >&2; exit 1; }
     jP+=("$(valeur hwm_partie_kb "$jeu")"); jC+=("$(valeur cpu_attente_pct "$jeu")")
     while IFS='=' read -r cle ms; do
       act[$cle]+="$ms "
     done < <(grep '^action_' <<<"$jeu" | sed 's/^action_//')
-    echo "$taille game $i/$parties: after the game ${jP[-1]} kB, waiting ${jC[-1]} %;" \
+    echo "$config game $i/$parties: after the game ${jP[-1]} kB, waiting ${jC[-1]} %;" \
          "presses $(grep -c '^action_' <<<"$jeu")" >&2
   done
 
@@ -68,13 +76,14 @@ for taille in 1920x1080 3840x2160; do
   instr=
   if command -v valgrind >/dev/null; then
     # shellcheck disable=SC2086
-    instr=$(bench/instructions.sh "$build" "$L" "$H" $fenetre) || { echo "mesurer.sh: the instruction count failed at $taille" >&2; instr=; }
+    instr=$(bench/instructions.sh "$build" "$L" "$H" $fenetre "$dpi") || { echo "mesurer.sh: the instruction count failed at $config" >&2; instr=; }
   fi
   T=$(mediane "${jT[@]}") M=$(mediane "${jM[@]}") P=$(mediane "${jP[@]}") C=$(mediane "${jC[@]}")
   pt=$(mediane "${pT[@]}") pm=$(mediane "${pM[@]}") D=$(mediane "${dT[@]}")
   if [ "$taille" = 1920x1080 ]; then cible=50 carte=16 propre="at most 20 ms"; else cible=100 carte=100 propre=; fi
   echo
-  echo "At $taille: medians of $runs start-ups each of the game and the floor, alternating, each in a fresh"
+  if ((dpi == 96)); then a="At $taille"; else a="At $taille, the desktop at $dpi dots per inch (scaled by $(awk -v d="$dpi" 'BEGIN { print d / 96 }'))"; fi
+  echo "$a: medians of $runs start-ups each of the game and the floor, alternating, each in a fresh"
   echo "Xvfb, and of $parties whole games (range in brackets):"
   echo
   echo "| figure | game | floor | game / floor | target | met |"

@@ -1,7 +1,8 @@
 // One run of one program in a fresh X server (Xvfb) of the given size, watched from outside, its
 // figures printed as key=value lines for bench/mesurer.sh:
-//   zel_mesure plancher <zel_plancher> <screen width> <screen height> <width> <height>
-//   zel_mesure jeu <zelmoria> <screen width> <screen height> [partie]
+//   zel_mesure [--dpi N] plancher <zel_plancher> <screen width> <screen height> <width> <height>
+//   zel_mesure [--dpi N] jeu <zelmoria> <screen width> <screen height> [partie]
+// --dpi: the desktop set to that many dots per inch (Xft.dpi; 192 scales it by 2), 96 by default.
 // - peinture_ms: from the launch to the main window mapped and painted. Another client of the server
 //   asks to be told when a top-level window is created (it then watches it with the DAMAGE
 //   extension), mapped, and first drawn into after it was mapped: the first pixels that the program
@@ -299,12 +300,20 @@ struct Controles {
 // Whether the red callout " Erreur ! " stands centred on p.
 bool appelRouge(const Serveur& serveur, QPoint p)
 {
-    const QImage autour = serveur.capture(QRect(p - QPoint(30, 3), QSize(61, 7)));
+    const int r = qRound(serveur.ratio());
+    const QImage autour = serveur.capture(QRect(p - QPoint(30, 3) * r, QSize(61, 7) * r));
     int rouges = 0;
     for (int y = 0; y < autour.height(); ++y)
         for (int x = 0; x < autour.width(); ++x)
             rouges += autour.pixel(x, y) == qRgb(255, 0, 0);
-    return rouges > 40;
+    return rouges > 40 * r * r;
+}
+
+// Where the count of questions remaining shows.
+QRect zoneRestantes(const Serveur& serveur, QPoint restantes)
+{
+    const int r = qRound(serveur.ratio());
+    return QRect(restantes - QPoint(15, 8) * r, QSize(30, 16) * r);
 }
 
 void action(const char* quoi, double ms)
@@ -337,7 +346,7 @@ void actions(const Serveur& serveur, Jeu& jeu, const QString& programme, const G
     const std::vector<QPoint> regions = pointsDesLieux(programme, ZelGlobal::JeuRégions, "Regn.ZMDX", geo, carte);
     int fausses = 0;
     for (size_t i = 0; fausses < 4 && i < regions.size(); ++i) {
-        const QImage avant = serveur.capture(QRect(ctl.restantes - QPoint(15, 8), QSize(30, 16)));
+        const QImage avant = serveur.capture(zoneRestantes(serveur, ctl.restantes));
         const double ms = obs.cliquer(regions[i]);
         // A press on a place label left by an earlier answer reaches the label, not the map: nothing
         // is drawn, and an earlier callout may still stand there.
@@ -345,7 +354,7 @@ void actions(const Serveur& serveur, Jeu& jeu, const QString& programme, const G
             action("faux_regions", ms);
             action("suivant", obs.cliquer(ctl.commencer));
             ++fausses;
-        } else if (ms > 0 && serveur.capture(QRect(ctl.restantes - QPoint(15, 8), QSize(30, 16))) != avant) {
+        } else if (ms > 0 && serveur.capture(zoneRestantes(serveur, ctl.restantes)) != avant) {
             action("juste_regions", ms);
         }
     }
@@ -357,7 +366,7 @@ void actions(const Serveur& serveur, Jeu& jeu, const QString& programme, const G
 void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
 {
     const int pid = jeu.processus().pid();
-    const Geometrie geo = Geometrie::depuisClient(jeu.attendreFenetrePrincipale().zone);
+    const Geometrie geo = Geometrie::depuisClient(jeu.attendreFenetrePrincipale().zone, serveur.ratio());
     const Controles ctl(geo);
     const QRect zoneCarte = geo.dessin();
     const QImage simple = serveur.capture(zoneCarte);
@@ -372,11 +381,11 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
     };
     const auto estFini = [&] {
         // "Commencer" (green) shows again in place of "Suivant >>>" (blue) once the game is over.
-        const QRgb c = serveur.capture(QRect(ctl.commencer - QPoint(40, 0), QSize(1, 1))).pixel(0, 0);
+        const QRgb c = serveur.capture(QRect(ctl.commencer - QPoint(qRound(40 * serveur.ratio()), 0), QSize(1, 1))).pixel(0, 0);
         return qGreen(c) > qBlue(c) + 40 || invite();
     };
     // The count of questions remaining changes with every answer.
-    const QRect zoneRestantes(ctl.restantes - QPoint(15, 8), QSize(30, 16));
+    const QRect restantes = zoneRestantes(serveur, ctl.restantes);
     // One press after the other, each answered before the next: a wrong answer shows the callout and
     // waits, and "Suivant >>>" ends the wait. A press on a mark's outline answers nothing: the next
     // place is pressed, and the places are pressed again until the game is over.
@@ -384,9 +393,9 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
         if (i >= 3 * points.size())
             throw Echec("the game did not end");
         const QPoint p = points[i % points.size()];
-        const QImage avant = serveur.capture(zoneRestantes);
+        const QImage avant = serveur.capture(restantes);
         serveur.cliquer(p);
-        const auto repondu = [&] { return serveur.capture(zoneRestantes) != avant || estFini(); };
+        const auto repondu = [&] { return serveur.capture(restantes) != avant || estFini(); };
         try {
             attendre([&] { return repondu() || appelRouge(serveur, p); }, 5s, QStringLiteral("an answer"));
         } catch (const Echec&) {
@@ -437,20 +446,27 @@ void jouer(const Serveur& serveur, Jeu& jeu, const QString& programme)
 
 int main(int argc, char* argv[])
 {
-    const QStringList args = [&] {
+    QStringList args = [&] {
         QStringList l;
         for (int i = 1; i < argc; ++i)
             l << QString::fromLocal8Bit(argv[i]);
         return l;
     }();
+    int dpi = 96;
+    if (args.value(0) == QLatin1String("--dpi")) {
+        dpi = args.value(1).toInt();
+        args.remove(0, 2);
+    }
     const bool jeu = args.value(0) == QLatin1String("jeu") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("partie")));
     if (!jeu && !(args.value(0) == QLatin1String("plancher") && args.size() == 6)) {
-        std::fprintf(stderr, "usage: zel_mesure jeu <zelmoria> <screen width> <screen height> [partie]\n"
-                             "       zel_mesure plancher <zel_plancher> <screen width> <screen height> <width> <height>\n");
+        std::fprintf(stderr, "usage: zel_mesure [--dpi N] jeu <zelmoria> <screen width> <screen height> [partie]\n"
+                             "       zel_mesure [--dpi N] plancher <zel_plancher> <screen width> <screen height> <width> <height>\n");
         return 2;
     }
     try {
-        Serveur serveur(QSize(args[2].toInt(), args[3].toInt()));
+        if (dpi < 96)
+            throw Echec("--dpi: at least 96");
+        Serveur serveur(QSize(args[2].toInt(), args[3].toInt()), false, dpi);
         if (jeu) {
             Jeu partie(serveur, args[1]);
             const double ms = demarrerEtAttendrePeinture(serveur, [&] { partie.demarrer(); });

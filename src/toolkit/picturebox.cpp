@@ -1,8 +1,11 @@
 #include "toolkit/picturebox.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -341,9 +344,44 @@ bool ecrireIndexee(Couleurs& couleurs, const QImage& source, QImage& cible, QPoi
 
 } // namespace
 
+namespace {
+// Qt hands a widget its press in whole pixels of the widget: on a scaled screen, where the pointer
+// stands on a pixel of the screen's own, half a pixel of the widget is lost (a press on the second
+// of two such pixels is told on the next pixel of the widget). The window is told the press first,
+// as the screen placed it: the last one is kept here.
+class PressesDesFenetres : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && objet->isWindowType()) {
+            const auto* m = static_cast<const QMouseEvent*>(e);
+            fenetre = static_cast<QWindow*>(objet);
+            position = m->position();
+            temps = m->timestamp();
+        }
+        return false;
+    }
+    QPointer<QWindow> fenetre;
+    QPointF position; // in the window
+    quint64 temps = 0;
+};
+
+PressesDesFenetres* pressesDesFenetres()
+{
+    static QPointer<PressesDesFenetres> p;
+    if (!p && qApp) {
+        p = new PressesDesFenetres(qApp);
+        qApp->installEventFilter(p);
+    }
+    return p;
+}
+} // namespace
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    pressesDesFenetres();
 }
 
 void PictureBox::setBordure(bool avec)
@@ -460,8 +498,12 @@ QPointF PictureBox::versPixels(double x, double y) const
 int32_t PictureBox::Point(double x, double y)
 {
     const QImage& img = surface();
-    const double px = std::floor(x / twipsParPixelImageX_);
-    const double py = std::floor(y / twipsParPixelImageY_);
+    // The pixel under the middle of the twip that begins at (x, y). At 15 twips a pixel that is the
+    // pixel that holds (x, y) for every whole number of twips; on a scaled screen, whose pixels are
+    // not whole numbers of twips (7.5 at a ratio of 2), a press recorded rounded to whole twips still
+    // reads the pixel under the pointer, whose top-left corner the pointer's position is.
+    const double px = std::floor((x + 0.5) / twipsParPixelImageX_);
+    const double py = std::floor((y + 0.5) / twipsParPixelImageY_);
     if (!(px >= 0 && py >= 0 && px < img.width() && py < img.height()))
         return -1;
     // One read in place, no copy, no conversion.
@@ -616,12 +658,10 @@ void PictureBox::paintEvent(QPaintEvent* e)
         // The picture goes to the screen from its kept drawing, or else straight.
         const Picture::Cle c = cle();
         const auto d = picture_.dessinPret(c);
-        if (d && d->indexee && c.ratio == 1) {
+        if (d && d->indexee) {
             const ImageCompacte& img = d->image;
-            for (const QRect& morceau : e->region())
-                peindreLignes(p, morceau & z, z, [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
-                    img.decoder(y, n, x0, l, vers, pas);
-                });
+            peindreLignes(p, e->region(), z, QSize(img.largeur(), img.hauteur()), c.ratio,
+                          [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) { img.decoder(y, n, x0, l, vers, pas); });
             picture_.liberer();
             return;
         }
@@ -631,38 +671,49 @@ void PictureBox::paintEvent(QPaintEvent* e)
         return;
     }
     const QImage& img = surface();
-    if (img.format() != QImage::Format_Indexed8 || img.devicePixelRatio() != 1) {
+    if (img.format() != QImage::Format_Indexed8) {
         p.drawImage(z.topLeft(), img);
         return;
     }
     QRgb table[256] = {};
     const QList<QRgb> couleurs = img.colorTable();
     std::copy(couleurs.begin(), couleurs.end(), table);
-    for (const QRect& morceau : e->region())
-        peindreLignes(p, morceau & z, z, [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
-            for (int i = 0; i < n; ++i, vers += pas) {
-                const uchar* de = img.constScanLine(y + i) + x0;
-                for (int x = 0; x < l; ++x)
-                    vers[x] = table[de[x]];
-            }
-        });
+    peindreLignes(p, e->region(), z, img.size(), img.devicePixelRatio(),
+                  [&](int y, int n, int x0, int l, QRgb* vers, qsizetype pas) {
+                      for (int i = 0; i < n; ++i, vers += pas) {
+                          const uchar* de = img.constScanLine(y + i) + x0;
+                          for (int x = 0; x < l; ++x)
+                              vers[x] = table[de[x]];
+                      }
+                  });
 }
 
-void PictureBox::peindreLignes(QPainter& p, const QRect& r, const QRect& z, const FonctionLignes& lire)
+void PictureBox::peindreLignes(QPainter& p, const QRegion& region, const QRect& z, const QSize& pixels, qreal ratio,
+                               const FonctionLignes& lire)
 {
     // Through a band of four bytes a pixel, small enough to be reused from the heap: a painter
     // would convert an image of one byte a pixel pixel by pixel on its slowest path, where a look-up
     // in the colour table and a plain copy suffice. The colours are opaque, so they reach the
-    // screen as they are.
-    if (r.isEmpty())
-        return;
-    const int lignes = qBound(1, 128 * 1024 / (r.width() * 4), r.height());
-    QImage bande(r.width(), lignes, QImage::Format_RGB32);
-    for (int y = r.top(); y <= r.bottom(); y += lignes) {
-        const int n = qMin(lignes, r.bottom() + 1 - y);
-        lire(y - z.top(), n, r.left() - z.left(), r.width(), reinterpret_cast<QRgb*>(bande.bits()), bande.bytesPerLine() / 4);
-        p.drawImage(QPoint(r.left(), y), bande, QRect(0, 0, r.width(), n));
+    // screen as they are. Counted in the device's pixels, so that on a scaled screen each of the
+    // map's own pixels reaches one pixel of the screen.
+    const QRect zd(QPointF(QPointF(z.topLeft()) * ratio).toPoint(), pixels);
+    p.save();
+    if (ratio != 1)
+        p.scale(1 / ratio, 1 / ratio);
+    for (const QRect& morceau : region) {
+        const QRect r = QRectF(QPointF(morceau.topLeft()) * ratio, QSizeF(morceau.size()) * ratio).toAlignedRect() & zd;
+        if (r.isEmpty())
+            continue;
+        const int lignes = qBound(1, 128 * 1024 / (r.width() * 4), r.height());
+        QImage bande(r.width(), lignes, QImage::Format_RGB32);
+        for (int y = r.top(); y <= r.bottom(); y += lignes) {
+            const int n = qMin(lignes, r.bottom() + 1 - y);
+            lire(y - zd.top(), n, r.left() - zd.left(), r.width(), reinterpret_cast<QRgb*>(bande.bits()),
+                 bande.bytesPerLine() / 4);
+            p.drawImage(QPoint(r.left(), y), bande, QRect(0, 0, r.width(), n));
+        }
     }
+    p.restore();
 }
 
 void PictureBox::resizeEvent(QResizeEvent*)
@@ -673,7 +724,19 @@ void PictureBox::resizeEvent(QResizeEvent*)
 
 void PictureBox::mousePressEvent(QMouseEvent* e)
 {
-    if (!actif_ || !zone().contains(e->position().toPoint()))
+    // On a scaled screen the position has a fraction: the last pixels of the screen's own lie less than
+    // one of the box's pixels from the far edges, and are in the area all the same.
+    const QRect z = zone();
+    QPointF pos = e->position();
+    if (const PressesDesFenetres* f = pressesDesFenetres(); f && f->fenetre && f->fenetre == window()->windowHandle()
+        && f->temps == e->timestamp()) {
+        // The same press as the window was told it, where the pointer stands on the screen.
+        const QPointF exacte = f->position - QPointF(mapTo(window(), QPoint(0, 0)));
+        if (std::abs(exacte.x() - pos.x()) <= 1 && std::abs(exacte.y() - pos.y()) <= 1)
+            pos = exacte;
+    }
+    if (!actif_ || pos.x() < z.left() || pos.y() < z.top() || pos.x() >= z.left() + z.width()
+        || pos.y() >= z.top() + z.height())
         return;
     int bouton = 0;
     switch (e->button()) {
@@ -686,7 +749,7 @@ void PictureBox::mousePressEvent(QMouseEvent* e)
     if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
     if (e->modifiers() & Qt::ControlModifier) shift |= 2;
     if (e->modifiers() & Qt::AltModifier) shift |= 4;
-    const QPointF local = e->position() - QPointF(zone().topLeft());
+    const QPointF local = pos - QPointF(z.topLeft());
     emit pression(bouton, shift, local.x() * twipsParPixelX(), local.y() * twipsParPixelY());
 }
 

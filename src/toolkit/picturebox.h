@@ -111,7 +111,8 @@ public:
     // the kept picture that the surface was made from, only the rows drawn on since encoded again.
     Picture instantane();
 
-    // Colour (0x00BBGGRR) of the persistent image at (x, y); -1 outside the drawing area.
+    // Colour (0x00BBGGRR) of the persistent image at (x, y): of its pixel under the middle of the twip
+    // that begins there; -1 outside the drawing area.
     int32_t Point(double x, double y);
 
     void Line(double x1, double y1, double x2, double y2, uint32_t couleur);
@@ -147,11 +148,12 @@ private:
     // touche: what the drawing can reach, in the box's pixels.
     void dessiner(const QRectF& touche, const std::function<void(QPainter&)>& f);
     QPointF versPixels(double x, double y) const;
-    // Paints r (of the drawing area z, in the box's pixels) from rows that `lire` gives at four bytes a
-    // pixel: lire(first row, rows, first column, columns, where, pixels from row to row), in the
-    // image's pixels.
+    // Paints the region (of the drawing area z, in the box's pixels) from an image of `pixels` device
+    // pixels at that ratio, whose rows `lire` gives at four bytes a pixel: lire(first row, rows, first
+    // column, columns, where, pixels from row to row), in the image's pixels.
     using FonctionLignes = std::function<void(int, int, int, int, QRgb*, qsizetype)>;
-    static void peindreLignes(QPainter& p, const QRect& r, const QRect& z, const FonctionLignes& lire);
+    static void peindreLignes(QPainter& p, const QRegion& region, const QRect& z, const QSize& pixels, qreal ratio,
+                              const FonctionLignes& lire);
 
     int bordure_ = 0;
     bool actif_ = true;

@@ -198,7 +198,7 @@ struct Serveur::Prive {
     QString adresseSession;
 };
 
-Serveur::Serveur(QSize ecran, bool accessibilite) : d(std::make_unique<Prive>()), ecran_(ecran)
+Serveur::Serveur(QSize ecran, bool accessibilite, int dpi) : d(std::make_unique<Prive>()), ecran_(ecran), ratio_(dpi / 96.0)
 {
     if (!d->dossier.isValid())
         throw Echec("cannot make a temporary folder");
@@ -222,6 +222,14 @@ Serveur::Serveur(QSize ecran, bool accessibilite) : d(std::make_unique<Prive>())
     x_ = xcb_connect(affichage_.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(x_))
         throw Echec(s(QStringLiteral("cannot connect to %1").arg(affichage_)));
+    if (dpi != 96) {
+        // Where a desktop keeps it, on the root window; this connection keeps the server from resetting.
+        const QByteArray ressources = "Xft.dpi:\t" + QByteArray::number(dpi) + "\n";
+        const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
+        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, racine, atome(x_, "RESOURCE_MANAGER"), XCB_ATOM_STRING, 8,
+                            static_cast<uint32_t>(ressources.size()), ressources.constData());
+        std::free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr)); // in force before any program
+    }
 
     if (!accessibilite)
         return;
@@ -418,20 +426,23 @@ constexpr double Tpp = 15; // twips per pixel at 96 dots per inch
 int enPixels(double twips) { return static_cast<int>(std::lround(twips / Tpp)); }
 } // namespace
 
-Geometrie Geometrie::depuisClient(const QRect& client)
+Geometrie Geometrie::depuisClient(const QRect& client, double ratio)
 {
     Geometrie g;
     g.client = client;
+    g.ratio = ratio;
+    // The start-up sizes the window in the program's pixels.
+    const QSize logique(qRound(client.width() / ratio), qRound(client.height() / ratio));
     // The map's inner height as designed: its 12105 twips in whole pixels, less its 2-pixel border.
     const double hauteurDessin = (enPixels(12105) - 4) * Tpp;
-    g.echelle = client.height() * Tpp / (hauteurDessin + 60);
-    const int hauteur = enPixels(client.height() * Tpp - 30);
+    g.echelle = logique.height() * Tpp / (hauteurDessin + 60);
+    const int hauteur = enPixels(logique.height() * Tpp - 30);
     const int largeur = enPixels(hauteur * Tpp / 1.054978552);
-    if (enPixels(largeur * Tpp + 4725) != client.width())
+    if (enPixels(largeur * Tpp + 4725) != logique.width())
         throw Echec(s(QStringLiteral("a client area of %1 x %2 is not the width that a map of %3 x %4 gives")
-                          .arg(client.width()).arg(client.height()).arg(largeur).arg(hauteur)));
-    g.carte = QRect(enPixels(client.width() * Tpp - largeur * Tpp - 120), enPixels(30), largeur, hauteur);
-    g.zone = client.topLeft() + g.carte.topLeft() + QPoint(2, 2);
+                          .arg(logique.width()).arg(logique.height()).arg(largeur).arg(hauteur)));
+    g.carte = QRect(enPixels(logique.width() * Tpp - largeur * Tpp - 120), enPixels(30), largeur, hauteur);
+    g.zone = client.topLeft() + (g.carte.topLeft() + QPoint(2, 2)) * ratio;
     return g;
 }
 
@@ -442,12 +453,13 @@ int Geometrie::mettreALEchelle(int twipsDessin) const
 
 QPoint Geometrie::ecran(int xTwips, int yTwips) const
 {
-    return zone + QPoint(static_cast<int>(std::floor(xTwips / Tpp)), static_cast<int>(std::floor(yTwips / Tpp)));
+    const double tpp = Tpp / ratio; // twips per pixel of the screen
+    return zone + QPoint(static_cast<int>(std::floor(xTwips / tpp)), static_cast<int>(std::floor(yTwips / tpp)));
 }
 
 QPoint Geometrie::controle(double left, double top, double width, double height) const
 {
-    return client.topLeft() + QPoint(enPixels(left + width / 2), enPixels(top + height / 2));
+    return client.topLeft() + QPoint(enPixels(left + width / 2), enPixels(top + height / 2)) * ratio;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,6 +560,7 @@ Accessible Accessible::attendreApplication(const Serveur& serveur, const QString
             try {
                 if (propriete(bus, n, p, QStringLiteral("Name")).toString() == nom) {
                     trouve = Accessible(bus, n, p);
+                    trouve->ratio_ = serveur.ratio();
                     return true;
                 }
             } catch (const Echec&) {
@@ -635,7 +648,8 @@ QRect Accessible::zone(const Noeud& n) const
     a.beginStructure();
     a >> x >> y >> w >> h;
     a.endStructure();
-    return QRect(x, y, w, h);
+    // Told in the program's pixels: on a scaled desktop, as many more of the screen's.
+    return QRectF(x * ratio_, y * ratio_, w * ratio_, h * ratio_).toRect();
 }
 
 } // namespace pilote

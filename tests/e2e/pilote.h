@@ -58,10 +58,12 @@ private:
 
 // A private X server of the given size, in a temporary folder that serves as home and run-time
 // folder too, so that nothing of the user's desktop is read or written. With accessibility, it also
-// has a session bus of its own whose accessibility bus the programs started there join.
+// has a session bus of its own whose accessibility bus the programs started there join. Its desktop
+// scales by dpi / 96 as a desktop set to that many dots per inch does (Xft.dpi: 192 at 200 %), so that
+// Qt draws the programs started there at that device pixel ratio.
 class Serveur {
 public:
-    explicit Serveur(QSize ecran = QSize(1920, 1080), bool accessibilite = false);
+    explicit Serveur(QSize ecran = QSize(1920, 1080), bool accessibilite = false, int dpi = 96);
     ~Serveur();
     Serveur(const Serveur&) = delete;
     Serveur& operator=(const Serveur&) = delete;
@@ -69,6 +71,8 @@ public:
     QString dossier() const;
     QString affichage() const { return affichage_; }
     QSize ecran() const { return ecran_; }
+    // The device pixel ratio of the programs started here: the screen's pixels per pixel of theirs.
+    double ratio() const { return ratio_; }
     // The environment for a program on this server: the platform xcb, this display, the folder.
     QStringList environnement() const;
     xcb_connection_t* x() const { return x_; }
@@ -104,18 +108,22 @@ private:
     std::unique_ptr<Prive> d;
     QString affichage_;
     QSize ecran_;
+    double ratio_ = 1;
     xcb_connection_t* x_ = nullptr;
 };
 
 // The game's window on the screen, and its map placed as the start-up places it for that window
-// (twips of 1/15 pixel at 96 dots per inch, no frame: no window manager runs).
+// (twips of 1/15 of the program's pixel at 96 dots per inch, no frame: no window manager runs). On a
+// scaled desktop the program's pixel is `ratio` pixels of the screen: everything here but `carte` is
+// in the screen's pixels.
 struct Geometrie {
     QRect client;       // the client area on the screen
-    QRect carte;        // the map's outer box, in the client area
+    QRect carte;        // the map's outer box, in the client area, in the program's pixels
     QPoint zone;        // the map's drawing area, top-left, on the screen
-    QRect dessin() const { return QRect(zone, carte.size() - QSize(4, 4)); } // the whole drawing area
+    double ratio = 1;   // the screen's pixels per pixel of the program
+    QRect dessin() const { return QRect(zone, (carte.size() - QSize(4, 4)) * ratio); } // the whole drawing area
     double echelle = 0; // Échelle
-    static Geometrie depuisClient(const QRect& client);
+    static Geometrie depuisClient(const QRect& client, double ratio = 1);
     // The place's point (design twips of a data file) as the loader scales it, in twips of the map.
     int mettreALEchelle(int twipsDessin) const;
     // The screen pixel under a map position in twips.
@@ -151,7 +159,7 @@ class Accessible {
 public:
     struct Noeud {
         QString bus, chemin, role, nom;
-        QRect zone; // on the screen
+        QRect zone; // on the screen, in its pixels
     };
     // The application of that name, once it has joined the bus.
     static Accessible attendreApplication(const Serveur& serveur, const QString& nom, Duree delai);
@@ -170,6 +178,7 @@ private:
     Accessible(QDBusConnection& bus, QString nomBus, QString chemin);
     QDBusConnection* bus_ = nullptr;
     Noeud racine_;
+    double ratio_ = 1; // the screen's pixels per pixel of the program
 };
 
 } // namespace pilote

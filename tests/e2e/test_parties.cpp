@@ -59,15 +59,17 @@ std::vector<Lieu> lieux(int mode, const Geometrie& g)
 }
 
 // The game started on its own server, its controls found on the accessibility bus.
+// On a screen of 1920 x 1080 at 96 dots per inch, unless told otherwise.
 struct Session {
-    Serveur serveur{QSize(1920, 1080), true};
+    Serveur serveur;
     Jeu jeu{serveur, Programme};
     Serveur::Fenetre fenetre;
     Geometrie geo;
     std::optional<Accessible> acc;
     Accessible::Noeud trouver, numDept, bonnes, fausses, liste, suivant;
 
-    explicit Session(const QByteArray& ini = {})
+    explicit Session(const QByteArray& ini = {}, QSize ecran = QSize(1920, 1080), int dpi = 96)
+        : serveur(ecran, true, dpi)
     {
         if (!ini.isNull()) {
             QFile f(jeu.fichierIni());
@@ -76,7 +78,7 @@ struct Session {
         }
         jeu.demarrer();
         fenetre = jeu.attendreFenetrePrincipale();
-        geo = Geometrie::depuisClient(fenetre.zone);
+        geo = Geometrie::depuisClient(fenetre.zone, serveur.ratio());
         acc = Accessible::attendreApplication(serveur, QStringLiteral("Zelmoria"), 20s);
         const auto arbre = acc->arbre();
         const auto label = [&](const QString& nom, const std::function<bool(const QRect&)>& ou = {}) {
@@ -88,8 +90,9 @@ struct Session {
         trouver = label(QStringLiteral("Trouver"));
         numDept = label(QStringLiteral("01"));
         // Right answers at the left of the answers panel, wrong ones at its right.
-        bonnes = label(QStringLiteral("100"), [&](const QRect& r) { return r.x() < fenetre.zone.x() + 200; });
-        fausses = label(QStringLiteral("100"), [&](const QRect& r) { return r.x() > fenetre.zone.x() + 200; });
+        const int milieu = fenetre.zone.x() + int(200 * geo.ratio);
+        bonnes = label(QStringLiteral("100"), [&](const QRect& r) { return r.x() < milieu; });
+        fausses = label(QStringLiteral("100"), [&](const QRect& r) { return r.x() > milieu; });
         for (const auto& n : arbre)
             if (n.role == QLatin1String("list"))
                 liste = n;
@@ -183,13 +186,9 @@ void inscrire(Session& s, int mode, const QString& nom, const QString& score)
     EXPECT_EQ(ini.valeur(section, QStringLiteral("Date")), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
 }
 
-class PartieEntiere : public testing::TestWithParam<int> {};
-
 // Modes 1 to 5: each question answered as planned, each wait ended by "Suivant >>>" or the callout.
-TEST_P(PartieEntiere, JoueeAuClavierEtALaSourisJusquAuRecord)
+void jouerJusquAuRecord(Session& s, int mode)
 {
-    const int mode = GetParam();
-    Session s;
     s.cliquerSur(QStringLiteral("radio button"), QString::fromUtf8(ZelGlobal::Mode(mode).option));
     s.cliquerSur(QStringLiteral("push button"), QStringLiteral("Commencer"));
     const std::vector<Lieu> tous = lieux(mode, s.geo);
@@ -219,12 +218,12 @@ TEST_P(PartieEntiere, JoueeAuClavierEtALaSourisJusquAuRecord)
         } else if (mode <= 4) {
             // Judged by distance: a pixel near the point that the press does not ignore.
             const int tolerance = mode == 3 ? 16 : 8;
-            p = pixelLePlusProche(carte, point, tolerance - 2, [&](QPoint c) { return jugeable(bgr(carte.pixel(c))); });
+            p = pixelLePlusProche(carte, point, int((tolerance - 2) * s.geo.ratio), [&](QPoint c) { return jugeable(bgr(carte.pixel(c))); });
         } else {
             // On the river's mark, joined to its point along the press's row and column.
             const auto riviere = [&](QPoint d) { return bgr(carte.pixel(d)) == uint32_t(zel::CouleurRivière); };
             // Another river's mark, already answered, bears its disc: its yellow ring is still a mark.
-            p = pixelLePlusProche(carte, point, viseJuste ? 3 : 15, [&](QPoint c) {
+            p = pixelLePlusProche(carte, point, int((viseJuste ? 3 : 15) * s.geo.ratio), [&](QPoint c) {
                 if (!viseJuste)
                     return riviere(c);
                 for (QPoint d = c; d.x() != point.x(); d.rx() += point.x() > d.x() ? 1 : -1)
@@ -267,6 +266,23 @@ TEST_P(PartieEntiere, JoueeAuClavierEtALaSourisJusquAuRecord)
     inscrire(s, mode, QStringLiteral("Joueur %1").arg(mode), attendu(bonnes, n, n));
 }
 
+class PartieEntiere : public testing::TestWithParam<int> {};
+
+TEST_P(PartieEntiere, JoueeAuClavierEtALaSourisJusquAuRecord)
+{
+    Session s;
+    jouerJusquAuRecord(s, GetParam());
+}
+
+// A desktop scaled by 2 (as at 200 %): the map drawn at the screen's own pixels, every press judged by
+// the screen's pixel under the pointer, the river walks reaching ten of the program's pixels.
+TEST(EcranA200Pourcent, RivieresJoueesJusquAuRecord)
+{
+    Session s({}, QSize(3840, 2160), 192);
+    ASSERT_EQ(s.geo.ratio, 2);
+    jouerJusquAuRecord(s, ZelGlobal::JeuRivières);
+}
+
 std::string nomDuMode(const testing::TestParamInfo<int>& info)
 {
     return ZelGlobal::Mode(info.param).section; // the settings file's section: no accent
@@ -298,7 +314,7 @@ std::map<uint32_t, int> couleursDesPieces()
 // The piece waiting in the map's corner: the colour that covers most of the corner.
 int pieceAuCoin(const Session& s, const std::map<uint32_t, int>& pieces)
 {
-    const int cote = int(1815 * s.geo.echelle / 15) + 2;
+    const int cote = int(1815 * s.geo.echelle / 15 * s.geo.ratio) + 2;
     const QImage coin = s.serveur.capture(QRect(s.geo.zone, QSize(cote, cote)));
     QHash<uint32_t, int> nombres;
     for (int y = 0; y < coin.height(); ++y)

@@ -35,7 +35,10 @@ struct EcranHD : zel::BureauPlateforme {
 
 QImage vide(tk::PictureBox* barre)
 {
-    QImage img(barre->image().raster().size(), QImage::Format_RGB32);
+    // At the bar's own pixels, which are the screen's: drawn on in the box's pixels, as the bar is.
+    const QImage raster = barre->image().raster();
+    QImage img(raster.size(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(raster.devicePixelRatio());
     img.fill(barre->palette().color(QPalette::Window));
     return img;
 }
@@ -241,17 +244,19 @@ std::optional<QPoint> FenêtreDeJeu::chercherCouleur(int32_t c, int x, int y) co
 {
     if (const auto p = chercherPrès(x, y, 20, [c](int32_t k) { return k == c; }))
         return p;
-    // Elsewhere: in the inset, or beside what covers the place's middle.
+    // Elsewhere: in the inset, or beside what covers the place's middle. A press on map pixel p reads
+    // the screen's pixel at its top-left corner.
     const QImage img = f->Carte->image().raster().convertToFormat(QImage::Format_RGB32);
+    const int r = qRound(img.devicePixelRatio());
     const QPoint centre(pixel(x), pixel(y));
     std::optional<QPoint> meilleur;
     int distance = 0;
-    for (int j = 0; j < img.height(); ++j) {
-        const auto* ligne = reinterpret_cast<const QRgb*>(img.constScanLine(j));
-        for (int i = 0; i < img.width(); ++i) {
+    for (int j = 0; j < img.height() / r; ++j) {
+        const auto* ligne = reinterpret_cast<const QRgb*>(img.constScanLine(j * r));
+        for (int i = 0; i < img.width() / r; ++i) {
             const QPoint p(i, j);
             const int d = (p - centre).manhattanLength();
-            if (int32_t(tk::versBgr(ligne[i])) == c && (!meilleur || d < distance) && libre(p)) {
+            if (int32_t(tk::versBgr(ligne[i * r])) == c && (!meilleur || d < distance) && libre(p)) {
                 meilleur = p;
                 distance = d;
             }

@@ -264,7 +264,8 @@ TEST(Demarrage, TheMapBackupComesBackPixelForPixel)
     carte->Line(300, 300, 6000, 6000, 0x00000080);
     carte->Circle(6000, 6000, 75, 0x00000000);
     const QImage attendue = carte->image().raster();
-    ASSERT_EQ(attendue.size(), QSize(carte->width() - 4, carte->height() - 4));
+    // At the screen's own pixels: on a scaled screen, as many more as it scales.
+    ASSERT_EQ(attendue.size(), QSize(carte->width() - 4, carte->height() - 4) * carte->devicePixelRatioF());
 
     f->SauveCarte();
     carte->Line(300, 6000, 6000, 300, 0x000000FF); // drawn after the backup: the restore erases it
@@ -334,11 +335,12 @@ TEST(Demarrage, TownMarksStandOnTheirScaledPointsOnEveryScreen)
         for (const auto& m : modes) {
             f->Carte->setPicture(f->Cartes(m.carte)->picture());
             const QImage img = f->Carte->image().raster().convertToFormat(QImage::Format_RGB32);
+            const qreal r = img.devicePixelRatio(); // the map's pixels are the screen's own
             const QRgb blanc = qRgb(255, 255, 255);
             double pire = 0;
             for (int k = 1; k <= m.n; ++k) {
-                const double x = (m.xy250 ? (*m.xy250)(k, 1) : (*m.xy100)(k, 1)) / tk::twipsParPixelX();
-                const double y = (m.xy250 ? (*m.xy250)(k, 2) : (*m.xy100)(k, 2)) / tk::twipsParPixelY();
+                const double x = (m.xy250 ? (*m.xy250)(k, 1) : (*m.xy100)(k, 1)) / tk::twipsParPixelX() * r;
+                const double y = (m.xy250 ? (*m.xy250)(k, 2) : (*m.xy100)(k, 2)) / tk::twipsParPixelY() * r;
                 // The white pixels joined to the one under the point: the mark.
                 std::vector<QPoint> pile{QPoint(int(x), int(y))};
                 QSet<quint64> vus;
@@ -349,7 +351,7 @@ TEST(Demarrage, TownMarksStandOnTheirScaledPointsOnEveryScreen)
                     pile.pop_back();
                     const quint64 cle = (quint64(p.x()) << 32) | quint32(p.y());
                     if (!img.rect().contains(p) || vus.contains(cle) || img.pixel(p) != blanc
-                        || std::abs(p.x() - x) > 30 || std::abs(p.y() - y) > 30)
+                        || std::abs(p.x() - x) > 30 * r || std::abs(p.y() - y) > 30 * r)
                         continue;
                     vus.insert(cle);
                     sx += p.x() + 0.5;
@@ -360,7 +362,7 @@ TEST(Demarrage, TownMarksStandOnTheirScaledPointsOnEveryScreen)
                 ASSERT_GT(nb, 0) << "no mark under town " << k << " of map " << m.carte << " at " << ecran.width();
                 pire = std::max(pire, std::hypot(sx / nb - x, sy / nb - y));
             }
-            EXPECT_LE(pire, 1.0) << "map " << m.carte << " at " << ecran.width() << "x" << ecran.height();
+            EXPECT_LE(pire, r) << "map " << m.carte << " at " << ecran.width() << "x" << ecran.height();
         }
     }
 }

@@ -890,10 +890,11 @@ TEST_F(Partie, ApprendreDuringAWaitShowsTheCompleteMapUntilTheWaitRestoresTheBac
     // The end of the wait brings the backup back, then the answer's disc is drawn on it.
     EXPECT_GT(différences(f->Carte->image().raster(), complète), 0);
     const QImage après = f->Carte->image().raster();
+    const double tppImage = Tpp / après.devicePixelRatio(); // twips per pixel of the screen's own
     qsizetype horsDisques = 0;
     for (int y = 0; y < après.height(); ++y)
         for (int x = 0; x < après.width(); ++x) {
-            const QPoint p(x * Tpp, y * Tpp);
+            const QPointF p(x * tppImage, y * tppImage);
             const bool prèsDuDisque =
                 std::abs(p.x() - PrefXY(2, 1)) <= 8 * Tpp && std::abs(p.y() - PrefXY(2, 2)) <= 8 * Tpp;
             horsDisques += !prèsDuDisque && après.pixel(x, y) != aprèsUne.pixel(x, y);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <functional>
 #include <QTest>
+#include "shared/runtime.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/preparation.h"
@@ -121,6 +122,53 @@ TEST(PictureBox, PressesAreReportedInTwipsOnlyWhileActive)
     EXPECT_EQ(spy.count(), 1);
 }
 
+// A press is judged by the screen's own pixel under the pointer: on a scaled screen the pointer
+// stands on a pixel of the screen, reported at its top-left corner, in the box's pixels with a
+// fraction. A position of x twips reads the pixel under the middle of the twip that begins there
+// (x + 1/2), one on the line between two pixels the one right of it (below it): so the press and the
+// press in whole twips read the pixel under the pointer, and a press reported in the box's whole
+// pixels the screen's pixel at their top-left corner.
+TEST(PictureBox, APressReadsTheScreenPixelUnderThePointer)
+{
+    PictureBox b;
+    b.resize(40, 30);
+    const qreal r = b.devicePixelRatioF();
+    // Each pixel of the screen in a colour of its own.
+    QImage motif(b.size() * r, QImage::Format_RGB32);
+    for (int y = 0; y < motif.height(); ++y)
+        for (int x = 0; x < motif.width(); ++x)
+            motif.setPixel(x, y, qRgb(x, y, 7));
+    b.setPicture(tk::Picture(motif));
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QSignalSpy spy(&b, &PictureBox::pression);
+    int temps = 0;
+    const auto presser = [&](QPointF p) {
+        // Through the window, as the screen tells it (a second apart: no double click).
+        const auto avant = spy.count();
+        qt_handleMouseEvent(b.windowHandle(), p, b.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, {}, temps += 1000);
+        qt_handleMouseEvent(b.windowHandle(), p, b.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, {}, temps += 1000);
+        EXPECT_EQ(spy.count(), avant + 1) << "no press reported at " << p.x() << "," << p.y();
+        return QPointF(spy.last()[2].toDouble(), spy.last()[3].toDouble());
+    };
+    const QPoint pixels[] = {{0, 0}, {1, 0}, {0, 1}, {3, 5}, {int(40 * r) - 1, int(30 * r) - 1}, {17, 22}};
+    for (const QPoint d : pixels) {
+        const int32_t attendue = 7 << 16 | d.y() << 8 | d.x();
+        const QPointF coin = presser(QPointF(d) / r);
+        EXPECT_EQ(b.Point(coin.x(), coin.y()), attendue) << d.x() << "," << d.y() << ", its corner";
+        // The press recorded in whole twips, halves to even (7.5 twips a pixel at a ratio of 2): the
+        // same pixel, which the river check reads and its walks start from.
+        EXPECT_EQ(b.Point(zel::CInt(coin.x()), zel::CInt(coin.y())), attendue) << d.x() << "," << d.y() << ", rounded";
+        const QPointF milieu = presser((QPointF(d) + QPointF(0.5, 0.5)) / r);
+        EXPECT_EQ(b.Point(milieu.x(), milieu.y()), attendue) << d.x() << "," << d.y() << ", its middle";
+    }
+    // A whole pixel of the box: the screen's pixel at its top-left corner.
+    const QPointF entier = presser(QPointF(3, 2));
+    EXPECT_EQ(b.Point(entier.x(), entier.y()), 7 << 16 | int(2 * r) << 8 | int(3 * r));
+}
+
 TEST(ImageBox, ADisabledOneLetsThePressThroughToTheMap)
 {
     auto carte = boite(false);
@@ -178,9 +226,12 @@ TEST(PictureBox, AMapDrawnAheadOrBandByBandIsTheMapPaintedAtOnce)
     b.setBordure(true);
     b.resize(1024, 1080);
     b.setEchelleImage(1.33); // as the game on a 1080-pixel screen
-    const QRect zone = b.rect().adjusted(2, 2, -2, -2);
+    // At the screen's own pixels, as the screen shows the box.
+    const qreal r = b.devicePixelRatioF();
+    const QRect zone(QPointF(QPointF(2, 2) * r).toPoint(), (b.size() - QSize(4, 4)) * r);
     const auto écran = [&] {
-        QImage i(b.size(), QImage::Format_RGB32);
+        QImage i(b.size() * r, QImage::Format_RGB32);
+        i.setDevicePixelRatio(r);
         b.render(&i);
         return i;
     };

@@ -514,6 +514,7 @@ TEST_F(Puzzle, EveryPieceAtItsPlaceCoversItsDepartmentOnThePuzzleMap)
     f->Carte->setPicture(f->Cartes(JeuDépartements)->picture());
     const QImage départements = image(f->Carte).convertToFormat(QImage::Format_RGB32);
     f->Carte->setPicture(f->Cartes(JeuPuzzle)->picture());
+    const int r = qRound(carte.devicePixelRatio()); // the images are at the screen's own pixels
     auto couleur = [](const QImage& i, QPoint p) { return i.rect().contains(p) ? tk::versBgr(i.pixel(p)) : 0xFFFFFFFFu; };
     auto neutreAutour = [&](QPoint p, int ouest, int est) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -546,7 +547,7 @@ TEST_F(Puzzle, EveryPieceAtItsPlaceCoversItsDepartmentOnThePuzzleMap)
         for (int y = 0; y < p.height(); ++y)
             for (int x = 0; x < p.width(); ++x) {
                 const QRgb px = p.pixel(x, y);
-                const QPoint m = d->pos() + QPoint(x, y);
+                const QPoint m = d->pos() * r + QPoint(x, y);
                 if (qAlpha(px) == 0) {
                     // Under a transparent pixel of the piece, its department shows only where the
                     // pixel west of it is covered.
@@ -565,7 +566,7 @@ TEST_F(Puzzle, EveryPieceAtItsPlaceCoversItsDepartmentOnThePuzzleMap)
                     continue;
                 if (tk::versBgr(px) != CouleurContour)
                     ++remplissage;
-                else if (!neutreAutour(m, 1, 2))
+                else if (!neutreAutour(m, r, 2 * r))
                     ++contour;
             }
         EXPECT_GT(opaques, 100) << "piece " << k;
