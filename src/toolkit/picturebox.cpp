@@ -56,6 +56,11 @@ struct Picture::Source {
         }
         return vecteur;
     }
+
+    // Draws the picture for that look and keeps it, unless `arret` stops it: the drawing is marked
+    // under way while the lock is let go. Null when stopped, or when the file could not be read.
+    std::shared_ptr<const Dessin> tracerEtGarder(std::unique_lock<std::mutex>& l, const Cle& c,
+                                                 const std::atomic_bool* arret, bool presse);
 };
 
 namespace {
@@ -145,6 +150,27 @@ std::shared_ptr<Picture::Dessin> tracer(const VectorPicture& v, const Picture::C
 
 } // namespace
 
+std::shared_ptr<const Picture::Dessin> Picture::Source::tracerEtGarder(std::unique_lock<std::mutex>& l, const Cle& c,
+                                                                       const std::atomic_bool* arret, bool presse)
+{
+    enTrace = true;
+    cleEnTrace = c;
+    const VectorPicture v = lire(l);
+    std::shared_ptr<const Dessin> d;
+    if (!v.isNull()) {
+        l.unlock();
+        d = tracer(v, c, arret, presse);
+        l.lock();
+    }
+    if (d) {
+        dessin = d;
+        cle = c;
+    }
+    enTrace = false;
+    change.notify_all();
+    return d;
+}
+
 Picture::Picture(const VectorPicture& v) : source_(std::make_shared<Source>())
 {
     source_->vecteur = v;
@@ -199,23 +225,12 @@ std::shared_ptr<const Picture::Dessin> Picture::dessin(const Cle& cle) const
     s.change.wait(l, [&] { return (s.dessin && s.cle == cle) || !s.enTrace; });
     if (s.dessin && s.cle == cle)
         return s.dessin;
-    s.enTrace = true;
-    s.cleEnTrace = cle;
-    const VectorPicture v = s.lire(l);
-    if (v.isNull()) {
-        s.enTrace = false;
-        s.change.notify_all();
+    std::shared_ptr<const Dessin> d = s.tracerEtGarder(l, cle, nullptr, true);
+    if (!d) {
         const QString erreur = s.erreur;
         l.unlock();
         zel::erreur(("Image illisible : " + erreur).toStdString());
     }
-    l.unlock();
-    std::shared_ptr<const Dessin> d = tracer(v, cle, nullptr, true);
-    l.lock();
-    s.dessin = d;
-    s.cle = cle;
-    s.enTrace = false;
-    s.change.notify_all();
     return d;
 }
 
@@ -237,26 +252,11 @@ void Picture::preparer(const Cle& cle, const std::atomic_bool& arret, bool press
     std::unique_lock l(s.verrou);
     if ((s.dessin && s.cle == cle) || s.enTrace)
         return;
-    s.enTrace = true;
-    s.cleEnTrace = cle;
-    const VectorPicture v = s.lire(l);
-    std::shared_ptr<const Dessin> d;
-    if (!v.isNull()) {
-        l.unlock();
-        d = tracer(v, cle, &arret, presse);
-        l.lock();
+    // Drawn and kept: a picture read from a file lets go of its shapes, read again if needed.
+    if (s.tracerEtGarder(l, cle, &arret, presse) && !s.chemin.isEmpty()) {
+        s.vecteur = VectorPicture();
+        s.lu = false;
     }
-    if (d) {
-        s.dessin = d;
-        s.cle = cle;
-        // Drawn and kept: a picture read from a file lets go of its shapes, read again if needed.
-        if (!s.chemin.isEmpty()) {
-            s.vecteur = VectorPicture();
-            s.lu = false;
-        }
-    }
-    s.enTrace = false;
-    s.change.notify_all();
 }
 
 Picture Picture::compacte(const QImage& image)
@@ -342,9 +342,6 @@ bool ecrireIndexee(Couleurs& couleurs, const QImage& source, QImage& cible, QPoi
     return true;
 }
 
-} // namespace
-
-namespace {
 // Qt hands a widget its press in whole pixels of the widget: on a scaled screen, where the pointer
 // stands on a pixel of the screen's own, half a pixel of the widget is lost (a press on the second
 // of two such pixels is told on the next pixel of the widget). The window is told the press first,

@@ -38,6 +38,9 @@ int lireLongueur(const uchar*& r)
             return static_cast<int>(longueur);
     }
 }
+
+// A pixel of an image of one byte a pixel is its place in the table.
+int sonIndice(uchar i) { return i; }
 } // namespace
 
 void ImageCompacte::ajouterRun(uchar indice, int longueur)
@@ -52,24 +55,29 @@ void ImageCompacte::ajouterRun(uchar indice, int longueur)
     }
 }
 
+template <typename Pixel, typename Indice>
+bool ImageCompacte::ajouterLigne(const Pixel* ligne, Indice indice)
+{
+    debuts_.push_back(static_cast<qint32>(runs_.size()));
+    for (int x = 0; x < largeur_;) {
+        int fin = x + 1;
+        while (fin < largeur_ && ligne[fin] == ligne[x])
+            ++fin;
+        const int i = indice(ligne[x]);
+        if (i < 0)
+            return false;
+        ajouterRun(static_cast<uchar>(i), fin - x);
+        x = fin;
+    }
+    return true;
+}
+
 bool ImageCompacte::ajouter(const QImage& rgb32, int lignes)
 {
-    for (int y = 0; y < lignes; ++y) {
-        debuts_.push_back(static_cast<qint32>(runs_.size()));
-        const auto* ligne = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
-        int x = 0;
-        while (x < largeur_) {
-            const QRgb c = ligne[x] | 0xFF000000u;
-            int fin = x + 1;
-            while (fin < largeur_ && (ligne[fin] | 0xFF000000u) == c)
-                ++fin;
-            const int indice = couleurs_.indice(c);
-            if (indice < 0)
-                return false;
-            ajouterRun(static_cast<uchar>(indice), fin - x);
-            x = fin;
-        }
-    }
+    // An image of four bytes a pixel without alpha: its pixels compare as their colours.
+    for (int y = 0; y < lignes; ++y)
+        if (!ajouterLigne(reinterpret_cast<const QRgb*>(rgb32.constScanLine(y)), [&](QRgb c) { return couleurs_.indice(c); }))
+            return false;
     table_ = couleurs_.table();
     return true;
 }
@@ -95,26 +103,13 @@ void ImageCompacte::decoder(int y0, int n, uchar* vers, qsizetype pas) const
     }
 }
 
-void ImageCompacte::ajouterLigne(const uchar* ligne)
-{
-    debuts_.push_back(static_cast<qint32>(runs_.size()));
-    for (int x = 0; x < largeur_;) {
-        const uchar indice = ligne[x];
-        int fin = x + 1;
-        while (fin < largeur_ && ligne[fin] == indice)
-            ++fin;
-        ajouterRun(indice, fin - x);
-        x = fin;
-    }
-}
-
 ImageCompacte ImageCompacte::depuis(const QImage& indexee)
 {
     ImageCompacte c(indexee.width());
     c.table_ = indexee.colorTable();
     c.debuts_.reserve(static_cast<size_t>(indexee.height()));
     for (int y = 0; y < indexee.height(); ++y)
-        c.ajouterLigne(indexee.constScanLine(y));
+        c.ajouterLigne(indexee.constScanLine(y), sonIndice);
     c.runs_.squeeze();
     return c;
 }
@@ -131,7 +126,7 @@ ImageCompacte ImageCompacte::avecLignes(const QImage& indexee, int y0, int y1) c
     c.debuts_.reserve(debuts_.size());
     c.debuts_.assign(debuts_.begin(), debuts_.begin() + y0);
     for (int y = y0; y < y1; ++y)
-        c.ajouterLigne(indexee.constScanLine(y));
+        c.ajouterLigne(indexee.constScanLine(y), sonIndice);
     const qint32 decalage = static_cast<qint32>(c.runs_.size()) - apres;
     c.runs_.append(runs_.constData() + apres, runs_.size() - apres);
     for (size_t y = fin; y < debuts_.size(); ++y)

@@ -66,7 +66,10 @@ public:
 
 private:
     void ajouterRun(uchar indice, int longueur);
-    void ajouterLigne(const uchar* ligne);
+    // Appends one row as runs of equal pixels, each run's place in the table given by indice(pixel);
+    // false when that is -1 (more than 256 colours).
+    template <typename Pixel, typename Indice>
+    bool ajouterLigne(const Pixel* ligne, Indice indice);
 
     int largeur_;
     QByteArray runs_;           // each run: its colour's index, then its length in groups of 7 bits, low first
