@@ -82,9 +82,10 @@ int main(int argc, char* argv[])
 #endif
     // Prepared on another core while the application connects to the display and the window is
     // built: the fonts' configuration; once the application exists, the list of the fonts, the
-    // families that stand in for a character missing from the window's font (looked up once for
-    // every thread, a tenth of the window's font work), and the icon; once the window has its size,
-    // the memory it is painted into. The window's first texts wait for the list if it is not ready.
+    // families that stand in for a character missing from the window's font (dear, and looked up
+    // once for every thread), and the icon; as soon as the window has its size, the memory it is
+    // painted into, while the start-up goes on. The window's first texts wait for the list if it is
+    // not ready.
     std::mutex verrou;
     std::condition_variable_any signal;
     bool applicationPrete = false;
@@ -118,13 +119,15 @@ int main(int argc, char* argv[])
     signal.notify_one();
     const int statut = executerProtege([&] {
         SelCarte fenetre;
+        QObject::connect(&fenetre, &SelCarte::dimensionnee, &fenetre, [&] {
+            {
+                const std::lock_guard garde(verrou);
+                memoireFenetre = tk::memoireDePeinture(&fenetre);
+                fenetrePrete = true;
+            }
+            signal.notify_one();
+        }, Qt::SingleShotConnection);
         fenetre.Form_Load(); // the whole start-up, before the window first shows
-        {
-            const std::lock_guard garde(verrou);
-            memoireFenetre = tk::memoireDePeinture(&fenetre);
-            fenetrePrete = true;
-        }
-        signal.notify_one();
         fenetre.show();
         return QApplication::exec();
     });

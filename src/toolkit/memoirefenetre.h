@@ -16,7 +16,7 @@ std::span<const uchar> memoireDePeinture(QWidget* fenetre);
 
 // Maps every page of the block at once, as if written, its contents left as they are: safe while
 // another thread reads and writes it. False where the system cannot (then each page is mapped as
-// it is first touched, as before).
+// it is first touched).
 bool engagerPages(std::span<const uchar> bloc);
 
 } // namespace tk

@@ -43,7 +43,7 @@ struct PagesNeuves {
 };
 
 // The main window as the program starts it, its memory mapped ahead or not, shown and painted once:
-// what its first paint left in that memory, and where that memory was.
+// what its first paint left in its memory, and where that memory was.
 struct PremierePeinture {
     QImage image;
     const uchar* memoire = nullptr;
@@ -53,12 +53,13 @@ PremierePeinture peindre(bool memoireEngagee, std::span<const uchar>* engagee = 
 {
     ZelGlobal::Réinitialiser();
     SelCarte f;
+    // As the program does it: as soon as the window has its size, while the start-up goes on.
+    if (memoireEngagee)
+        QObject::connect(&f, &SelCarte::dimensionnee, &f, [&] {
+            *engagee = tk::memoireDePeinture(&f);
+            tk::engagerPages(*engagee);
+        });
     f.Form_Load();
-    if (memoireEngagee) {
-        const std::span<const uchar> m = tk::memoireDePeinture(&f);
-        tk::engagerPages(m);
-        *engagee = m;
-    }
     f.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
     const auto* ecran = dynamic_cast<const QImage*>(f.backingStore()->paintDevice());
