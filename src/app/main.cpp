@@ -1,6 +1,7 @@
 // Zelmoria: learning the geography of metropolitan France on maps.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <thread>
 #ifdef ZEL_FONTCONFIG
@@ -20,6 +22,8 @@
 #include "toolkit/application.h"
 #include "toolkit/bureauqt.h"
 #include "toolkit/icone.h"
+#include "toolkit/memoirefenetre.h"
+#include "toolkit/twips.h"
 #include "mainwindow/selcarte.h"
 
 namespace {
@@ -77,11 +81,16 @@ int main(int argc, char* argv[])
     mallopt(M_ARENA_MAX, 2);
 #endif
     // Prepared on another core while the application connects to the display and the window is
-    // built: the fonts' configuration, then, once the application exists, the list of the fonts and
-    // the icon. The window's first texts wait for the list if it is not ready.
+    // built: the fonts' configuration; once the application exists, the list of the fonts, the
+    // families that stand in for a character missing from the window's font (dear, and looked up
+    // once for every thread), and the icon; as soon as the window has its size, the memory it is
+    // painted into, while the start-up goes on. The window's first texts wait for the list if it is
+    // not ready.
     std::mutex verrou;
     std::condition_variable_any signal;
     bool applicationPrete = false;
+    bool fenetrePrete = false;
+    std::span<const uchar> memoireFenetre;
     std::jthread preparation([&](std::stop_token arret) {
 #ifdef ZEL_FONTCONFIG
         FcInit();
@@ -91,7 +100,13 @@ int main(int argc, char* argv[])
             return; // no application after all
         attente.unlock();
         QFontDatabase::families();
+        QFontMetrics(tk::police("Arial", 12, true)).height();
         tk::imageIcone();
+        attente.lock();
+        if (!signal.wait(attente, arret, [&] { return fenetrePrete; }))
+            return; // no window after all
+        attente.unlock();
+        tk::engagerPages(memoireFenetre);
     });
     messagesQt = qInstallMessageHandler(messageAffichage);
     ZelApplication app(argc, argv);
@@ -102,14 +117,24 @@ int main(int argc, char* argv[])
         applicationPrete = true;
     }
     signal.notify_one();
-    const int statut = executerProtege([] {
+    const int statut = executerProtege([&] {
         SelCarte fenetre;
+        QObject::connect(&fenetre, &SelCarte::dimensionnee, &fenetre, [&] {
+            {
+                const std::lock_guard garde(verrou);
+                memoireFenetre = tk::memoireDePeinture(&fenetre);
+                fenetrePrete = true;
+            }
+            signal.notify_one();
+        }, Qt::SingleShotConnection);
         fenetre.Form_Load(); // the whole start-up, before the window first shows
         fenetre.show();
         return QApplication::exec();
     });
     // The helper reads the fonts' list of this application: when the program ends right after its
-    // start-up, it may not have begun yet, and must not find the application gone.
+    // start-up, it may not have begun yet, and must not find the application gone. It no longer
+    // waits for a window that did not come.
+    preparation.request_stop();
     preparation.join();
     return statut;
 }

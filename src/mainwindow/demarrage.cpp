@@ -77,6 +77,7 @@ void SelCarte::Form_Load()
     setTailleExterieure(tk::largeur(Carte) + 4725, hauteurExterieure());
     deplacerExterieur(libre.left * Px + ((libre.right - libre.left) * Px - largeurExterieure()) / 2, haut);
     placer(Carte, largeurExterieure() - tk::largeur(Carte) - 120, 30, tk::largeur(Carte), tk::hauteur(Carte));
+    emit dimensionnee();
 
     // 12. "Suivant >>>" lies on "Commencer".
     Suivant->move(Commencer->x(), Suivant->y());

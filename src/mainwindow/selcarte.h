@@ -125,6 +125,10 @@ public:
     static QString cheminCarte(int i);     // i = 0..7; -1 the designed picture of Carte
     static QString cheminDepartement(int i);
 
+signals:
+    // During the start-up, as soon as the window has the size it shows at.
+    void dimensionnee();
+
 protected:
     // Closing the window ends a wait under way, then the program.
     void closeEvent(QCloseEvent* e) override;
