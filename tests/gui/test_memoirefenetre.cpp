@@ -3,7 +3,6 @@
 #include <QBackingStore>
 #include <QTest>
 #include <cstring>
-#include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
