@@ -58,6 +58,10 @@ void SelCarte::PuzRégions()
         Légende->show();
         Légende->setFondCouleur(0x000000FF);
         Légende->setCaption(QStringLiteral(" Erreur ! "));
+        // Painted now: Qt paints a widget just shown only when events are next processed, and the
+        // flight processes none. Otherwise only the parts the piece flies over would show, once the
+        // caption no longer changes from one wrong answer to the next.
+        Légende->repaint();
     }
 
     // The flight holds the window: each step is painted at once, and no event is processed until the

@@ -2,6 +2,7 @@
 // start, its answers, the flight of the pieces, whole games to their end, and every piece on its place.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFile>
 #include <QListWidget>
@@ -261,6 +262,44 @@ TEST_F(Puzzle, AWrongAnswerShowsErreurDuringTheFlightAndEnablesSuivantWithoutAWa
     EXPECT_EQ(f->RepPourcent->caption(), QStringLiteral("50%"));
     EXPECT_TRUE(f->Suivant->isEnabled()); // stays enabled until the game ends
     EXPECT_FALSE(f->Légende->isVisible());
+}
+
+// What the screen shows at every step of every flight is the window as it stands, drawn whole: each
+// wrong answer's " Erreur ! " whole over the map from the first step, not only where the piece has
+// passed (the caption unchanged since the last wrong answer repaints nothing by itself), and gone once
+// the answer is complete.
+TEST_F(Puzzle, TheScreenShowsTheWholeWindowAtEveryStepOfEveryFlight)
+{
+    commencer(ordre({13, 29, 64, 2, 35, 67}));
+    auto écran = [&] {
+        const auto* image = dynamic_cast<const QImage*>(f->backingStore()->paintDevice());
+        return image ? *image : QImage();
+    };
+    int réponse = 0, étapes = 0, erreursVues = 0;
+    bool échec = false; // one failure told per flight
+    pendantLeVol = [&] {
+        ++étapes;
+        erreursVues += f->Légende->isVisible();
+        if (échec)
+            return;
+        const qsizetype d = différences(écran(), f->grab().toImage());
+        EXPECT_EQ(d, 0) << "answer " << réponse << ", step " << étapes;
+        échec = d != 0;
+    };
+    const bool réponses[] = {true, false, false, true, false};
+    for (bool juste : réponses) {
+        ++réponse;
+        étapes = 0;
+        échec = false;
+        répondre(juste);
+        EXPECT_GT(étapes, 10) << "answer " << réponse;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(différences(écran(), f->grab().toImage()), 0) << "after answer " << réponse;
+        EXPECT_FALSE(f->Légende->isVisible());
+    }
+    pendantLeVol = {};
+    EXPECT_EQ(int(NbFausses), 3);
+    EXPECT_GT(erreursVues, 30);
 }
 
 // The bar is drawn before the question number moves on: after the first answer it shows nothing,
