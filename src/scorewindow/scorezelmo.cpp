@@ -157,7 +157,10 @@ void ScoreZelmo::Form_Load()
     const zel::BureauPlateforme& bureau = zel::bureau();
     if (!testAttribute(Qt::WA_WState_Created)) {
         // The native window made now, so that the window system tells its frame before the first showing.
-        winId();
+        // create(), not winId(): winId() would give each of the window's controls a native window of its
+        // own as well, and the modal showing then no longer tells the main window's button under the
+        // pointer that the pointer has left it (the button would stay lit).
+        create();
         const zel::MargesPixels m = bureau.margesCadre(windowHandle());
         cadreSystème_ = QMargins(m.gauche, m.haut, m.droite, m.bas);
     }

@@ -376,6 +376,11 @@ const QByteArray IniDeDepart = QByteArray("[Regions]\r\nScore=150\r\nNom=Zo\xE9\
 TEST(FenetreScores, OuverteMontreLesScoresDuFichierEtSeFerme)
 {
     Session s(IniDeDepart);
+    // "Scores" as it looks idle, the pointer elsewhere.
+    const QRect bouton = s.acc->zone(s.acc->trouver(QStringLiteral("push button"), QStringLiteral("Scores")));
+    const QPoint ailleurs = s.fenetre.zone.center();
+    s.serveur.xdotool({QStringLiteral("mousemove"), QString::number(ailleurs.x()), QString::number(ailleurs.y())});
+    const QImage auRepos = s.serveur.captureStable(bouton, QImage(), 10s);
     s.cliquerSur(QStringLiteral("push button"), QStringLiteral("Scores"));
     const auto scores = s.serveur.attendreFenetre([](const QString& t) { return t == QLatin1String("A propos de Zelmoria"); },
                                                   20s, QStringLiteral("the score window"));
@@ -391,6 +396,14 @@ TEST(FenetreScores, OuverteMontreLesScoresDuFichierEtSeFerme)
     s.cliquerSur(QStringLiteral("push button"), QStringLiteral("Fermer"));
     s.serveur.attendreDisparition(scores.id, 10s, QStringLiteral("the score window to close"));
     EXPECT_TRUE(s.jeu.processus().enCours());
+    // The pointer gone from "Scores", the button is drawn idle again, as before its first opening.
+    s.serveur.xdotool({QStringLiteral("mousemove"), QString::number(ailleurs.x()), QString::number(ailleurs.y())});
+    QImage image;
+    for (int i = 0; i < 250 && image != auRepos; ++i) {
+        std::this_thread::sleep_for(20ms);
+        image = s.serveur.capture(bouton);
+    }
+    EXPECT_TRUE(image == auRepos) << "\"Scores\" does not look idle after \"Fermer\" with the pointer elsewhere";
     s.cliquerSur(QStringLiteral("push button"), QStringLiteral("Quitter"));
     EXPECT_EQ(s.jeu.processus().attendreFin(10s), 0);
 }
