@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zel {
@@ -106,6 +107,12 @@ std::function<void()>& pauseAvantRemplacement()
     return p;
 }
 
+std::function<void()>& attenteVerrou()
+{
+    static std::function<void()> a;
+    return a;
+}
+
 // The lock shared by every program that changes a file: an exclusive lock on "<file>.lock", which
 // the system drops when its holder ends, however it ends. The holder removes the lock file before it
 // lets go, so a waiter that then gets the lock on the removed file opens the new one instead.
@@ -123,9 +130,12 @@ public:
     {
         chemin_ = chemin;
         const QByteArray nom = QFile::encodeName(chemin);
-        // Another game's change takes milliseconds; one that holds the lock far longer is stuck.
-        constexpr int attenteMax = 10000, pas = 10;
-        for (int attendu = 0;;) {
+        // Another game's change takes milliseconds; one that holds the lock far longer is stuck. The
+        // bound is kept by the clock: the window's work between two tries takes time too.
+        constexpr auto attenteMax = std::chrono::seconds(10);
+        constexpr auto pas = std::chrono::milliseconds(10);
+        const auto limite = std::chrono::steady_clock::now() + attenteMax;
+        for (;;) {
             const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) {
                 raison = QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)")
@@ -148,14 +158,15 @@ public:
                 raison = QStringLiteral("son verrou « %1 » ne peut pas être pris (%2)").arg(natif(chemin), raisonSysteme(e));
                 return false;
             }
-            if (attendu >= attenteMax) {
+            if (std::chrono::steady_clock::now() >= limite) {
                 raison = QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
-                             .arg(attenteMax / 1000)
+                             .arg(attenteMax.count())
                              .arg(natif(chemin));
                 return false;
             }
-            QThread::msleep(pas);
-            attendu += pas;
+            if (attenteVerrou())
+                attenteVerrou()();
+            std::this_thread::sleep_for(pas);
         }
     }
 
@@ -454,6 +465,11 @@ bool ecrireFichierProfil(const QString& chemin, const QString& section,
         return true;
     };
     return modifierFichierProfil(chemin, fixer, erreur, depart) == Modification::Faite;
+}
+
+void fixerAttenteVerrou(std::function<void()> pendant)
+{
+    attenteVerrou() = std::move(pendant);
 }
 
 void imposerPauseAvantRemplacement(std::function<void()> pause)

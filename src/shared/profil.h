@@ -91,6 +91,11 @@ bool ecrireFichierProfil(const QString& chemin, const QString& section,
                          const std::vector<std::pair<QString, QString>>& valeurs, QString* erreur = nullptr,
                          const QString& depart = {});
 
+// Run between two tries while another program holds the lock of a file being changed (every few
+// milliseconds, at most as long as the wait lasts); an empty function: nothing. Set by the window
+// so that it stays drawn while it waits.
+void fixerAttenteVerrou(std::function<void()> pendant);
+
 // For tests: run while a change holds the lock, once its temporary file is written and synced and
 // before it replaces the file (an empty function: nothing).
 void imposerPauseAvantRemplacement(std::function<void()> pause);

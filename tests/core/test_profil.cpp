@@ -426,3 +426,36 @@ TEST(Profil, ASettingsFileBeyondItsBoundIsNeitherReadNorReplaced)
     EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "150");
     EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
 }
+
+// While another program holds the lock, the window's own work runs between two tries, and the wait
+// still ends on time however long that work takes: a stuck lock is reported, not waited for forever.
+TEST(Profil, WaitingForTheLockLetsTheWindowWorkAndEndsOnTime)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    int appels = 0;
+    fixerAttenteVerrou([&] { ++appels; });
+
+    Ecrivain bref;
+    bref.lancer([&] { return ecrireFichierProfil(chemin, "Regions", {{"Score", "150"}}); }, 300);
+    ASSERT_TRUE(bref.pret());
+    QString erreur;
+    EXPECT_TRUE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "90"}}, &erreur)) << erreur.toStdString();
+    bref.finir();
+    EXPECT_GT(appels, 0);
+    EXPECT_EQ(lire(chemin), "[Regions]\r\nScore=150\r\n[Rivieres]\r\nScore=90\r\n");
+
+    // A holder that never lets go, and a window slow to draw: the wait still lasts about 10 s.
+    fixerAttenteVerrou([] { usleep(200 * 1000); });
+    Ecrivain bloque;
+    bloque.lancer([&] { return ecrireFichierProfil(chemin, "Regions", {{"Score", "999"}}); }, 60000);
+    ASSERT_TRUE(bloque.pret());
+    EXPECT_FALSE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "95"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("un autre programme le modifie depuis plus de 10 secondes")))
+        << erreur.toStdString();
+    kill(bloque.pid, SIGKILL);
+    bloque.finir();
+    fixerAttenteVerrou({});
+    EXPECT_EQ(lire(chemin), "[Regions]\r\nScore=150\r\n[Rivieres]\r\nScore=90\r\n");
+}
