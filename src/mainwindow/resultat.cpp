@@ -1,10 +1,13 @@
 // The end of a game and the best-score update.
+#include <QApplication>
 #include <QDate>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 #include "mainwindow/selcarte.h"
 #include "shared/jugement.h"
+#include "shared/profil.h"
 #include "shared/scores.h"
 #include "shared/zelglobal.h"
 #include "toolkit/twips.h"
@@ -29,6 +32,68 @@ QString demanderNom(QWidget* parent, const QString& invitation, const QString& n
         return QString();
     return zel::nomPourRecord(boîte.textValue());
 }
+
+// While the record waits for another program to let go of the settings file (a few seconds at most),
+// the window stays drawn and shows that it is busy, but takes no press and no key: they are dropped,
+// as on a window behind a message box. A request to close the window is carried out once the record
+// is written.
+class AttenteDuVerrou : public QObject {
+public:
+    explicit AttenteDuVerrou(QWidget* fenêtre) : fenêtre_(fenêtre)
+    {
+        zel::fixerAttenteVerrou([this] { pendant(); });
+    }
+    ~AttenteDuVerrou() override
+    {
+        zel::fixerAttenteVerrou({});
+        if (occupée_) {
+            qApp->removeEventFilter(this);
+            QApplication::restoreOverrideCursor();
+        }
+        if (fermer_)
+            QMetaObject::invokeMethod(fenêtre_, &QWidget::close, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::Close:
+            if (o == fenêtre_->windowHandle() || o == fenêtre_) {
+                fermer_ = true;
+                e->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void pendant()
+    {
+        if (!occupée_) {
+            occupée_ = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            qApp->installEventFilter(this);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QWidget* fenêtre_;
+    bool occupée_ = false;
+    bool fermer_ = false;
+};
 
 } // namespace
 
@@ -67,8 +132,13 @@ void SelCarte::Résultat()
         return;
     const FicheScore fiche{zel::formatEntier(NbPoints), nom, zel::formatDate(QDate::currentDate())};
     QString erreur;
-    // Another game may have stored a better score while the box was open: the write compares again.
-    if (!zel::EcrireMeilleurScore(ModeJeu, fiche, &erreur, NbPoints))
+    bool écrit = false;
+    {
+        const AttenteDuVerrou attente(this);
+        // Another game may have stored a better score while the box was open: the write compares again.
+        écrit = zel::EcrireMeilleurScore(ModeJeu, fiche, &erreur, NbPoints);
+    }
+    if (!écrit)
         QMessageBox::warning(this, QStringLiteral("Zelmoria"),
                              QStringLiteral("Le meilleur score n'a pas été enregistré.\n\n") + erreur);
 }

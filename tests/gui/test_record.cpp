@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "../core/petit_disque.h"
 #include "outils_partie.h"
 #include "shared/profil.h"
@@ -33,6 +42,54 @@ protected:
         QFile f(chemin);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
     }
+};
+
+// Another program holding the lock of a settings file, as another game does while it writes: a child
+// process that takes it and keeps it until it is let go, or for 20 s at most.
+class AutreProgramme {
+public:
+    explicit AutreProgramme(const QString& verrou)
+    {
+        int prêt[2], fin[2];
+        if (::pipe(prêt) != 0 || ::pipe(fin) != 0)
+            return;
+        const QByteArray nom = QFile::encodeName(verrou);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(prêt[0]);
+            ::close(fin[1]);
+            const int fd = ::open(nom.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            (void)!::write(prêt[1], "v", 1);
+            pollfd attente{fin[0], POLLIN, 0};
+            ::poll(&attente, 1, 20000);
+            ::_exit(0);
+        }
+        ::close(prêt[1]);
+        ::close(fin[0]);
+        fin_ = fin[1];
+        char c = 0;
+        tenu_ = pid_ > 0 && ::read(prêt[0], &c, 1) == 1;
+        ::close(prêt[0]);
+    }
+    ~AutreProgramme()
+    {
+        lâcher();
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    bool tenu() const { return tenu_; }
+    void lâcher()
+    {
+        if (fin_ >= 0)
+            ::close(std::exchange(fin_, -1));
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fin_ = -1;
+    bool tenu_ = false;
 };
 
 } // namespace
@@ -84,4 +141,73 @@ TEST_F(Record, AnotherGameThatStoredABetterScoreWhileTheNameWasTypedKeepsIt)
                                                     "enregistré 200 points dans ce mode depuis une autre partie."));
     EXPECT_EQ(ini().valeur("Regions", "Nom"), QStringLiteral("Zoé"));
     EXPECT_EQ(annuler, QStringLiteral("Annuler")); // the box speaks the player's language
+}
+
+// While another program holds the settings file's lock, the record waits for it: meanwhile the window
+// is drawn as it changes, shows a busy cursor, and takes no press, no key and no close; once the other
+// program lets go, the record is written, and the close asked meanwhile ends the program.
+TEST_F(Record, WhileAnotherProgramHoldsTheLockTheWindowStaysDrawnBusyAndTakesNoPress)
+{
+    AutreProgramme autre(FichierIni + QStringLiteral(".lock"));
+    ASSERT_TRUE(autre.tenu());
+    Répondeur répondeur;
+    répondeur.nom = QStringLiteral("Léa");
+
+    // Looks at the window every few milliseconds from the moment the name is typed: whatever runs
+    // before the record is written runs during the wait.
+    struct Peinture : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } peinture;
+    f->Trouver->installEventFilter(&peinture);
+    QTimer regard;
+    int tours = 0, occupés = 0, peinturesPendant = 0;
+    regard.setInterval(10);
+    QObject::connect(&regard, &QTimer::timeout, [&] {
+        if (!ini().valeur("Regions", "Nom").isEmpty())
+            return; // written: the wait is over
+        ++tours;
+        occupés += QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (tours == 1) {
+            // A press on "Commencer", a key, and a close, as the window system brings them.
+            const QPoint centre = f->Commencer->mapTo(f.get(), f->Commencer->rect().center());
+            QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, centre);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Space);
+            QCloseEvent fermeture;
+            QCoreApplication::sendEvent(f->windowHandle(), &fermeture);
+            peinture.n = 0;
+            f->Trouver->update();
+        } else if (tours == 20) {
+            peinturesPendant = peinture.n;
+            autre.lâcher();
+        }
+    });
+    répondeur.pendant = [&] { regard.start(); };
+
+    bool revenu = false;
+    const int code = essai::exécuterProgramme([&] {
+        jouerToutJuste();
+        revenu = true;
+    });
+    regard.stop();
+    f->Trouver->removeEventFilter(&peinture);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(revenu);
+    EXPECT_GE(tours, 20) << "nothing ran while the record waited for the lock";
+    EXPECT_EQ(occupés, tours) << "the cursor did not show the wait";
+    EXPECT_GT(peinturesPendant, 0) << "the window was not drawn during the wait";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The press, the key and the close changed nothing during the wait: the game did not start again,
+    // the record was written, and the window closed only then.
+    EXPECT_EQ(f->Trouver->caption(), QStringLiteral("Terminé !"));
+    EXPECT_TRUE(f->ChoixJeu->isEnabled());
+    EXPECT_EQ(répondeur.messages.size(), 0) << répondeur.messages.join(' ').toStdString();
+    EXPECT_EQ(ini().valeur("Regions", "Nom"), QStringLiteral("Léa"));
+    EXPECT_EQ(ini().valeur("Regions", "Score"), QStringLiteral("200"));
+    EXPECT_FALSE(f->isVisible());
 }
