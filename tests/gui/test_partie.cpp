@@ -458,7 +458,8 @@ TEST_F(Partie, ARiverPressOffTheMarksOnlyBeeps)
     while (couleur(contour) == zel::CouleurRivière)
         contour.rx()++;
     ASSERT_EQ(couleur(contour), 0x00151514);
-    const QRect carte = f->Carte->image().raster().rect();
+    // In the map's pixels, not the screen's: on a scaled screen the image has more.
+    const QRect carte(QPoint(0, 0), f->Carte->image().raster().deviceIndependentSize().toSize());
     std::optional<QPoint> terre;
     for (const QPoint pas : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
         QPoint p(pixel(l.x), pixel(l.y));
