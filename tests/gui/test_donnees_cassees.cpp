@@ -18,7 +18,7 @@ const QByteArray kFichiers[] = {
     "01,Bourg-en-Bresse,(Ain),100,200,0\r\n",
     "01,Belley,(Ain),100,200\r\n",
     "Loire,100,200\r\n",
-    "01,Ain,100,200,255\r\n",
+    "01,Ain,100,2000,255\r\n",
 };
 
 struct Resultat {
