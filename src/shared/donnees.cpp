@@ -77,9 +77,11 @@ public:
 
     QString champ()
     {
-        ligneChamp_ = ligne_;
+        // Named on the line of the field before: the file's end follows that line's break, and an
+        // extra field that began a record stands there.
         if (fin())
             throw ErreurChamp{QStringLiteral("fin du fichier au milieu de l'enregistrement")};
+        ligneChamp_ = ligne_;
         while (!fin() && estBlanc(t_[p_]))
             ++p_;
         if (!fin() && t_[p_] == u'"') {

@@ -125,7 +125,7 @@ TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
               "Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
 
     const struct { int mode; QByteArray octets; const char* attendu; } cas[] = {
-        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, ligne 3, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, ligne 2, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
         {2, "01,Ain,100,200,255\r\n ", "F.ZMDX, ligne 2, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
         {2, "01,\"Ain\r\nsur deux lignes\",100,200,255\r\n02,Aisne,1,x,3", "F.ZMDX, ligne 3, enregistrement 2, champ 4 (Y)"},
         {2, "01,Ain,100", "enregistrement 1, champ 4 (Y) : fin du fichier au milieu de l'enregistrement"},
@@ -140,7 +140,7 @@ TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
         {6, "a,b,1,2,1e999", "champ 5 (Couleur) : « 1e999 » n'est pas un nombre"},
         {5, "\"Rhin,1,2\r\n", "enregistrement 1, champ 1 (Libellé) : guillemets ouverts et jamais fermés"},
         {5, "\"Rhin\"x,1,2\r\n", "champ 1 (Libellé) : « Rhin » est suivi d'autre chose"},
-        {1, "a,b,c,d,e,f,g,h,i,1,2,3\r\na,b\r\n", "enregistrement 2, champ 3 (AutresTextes(2)) : fin du fichier"},
+        {1, "a,b,c,d,e,f,g,h,i,1,2,3\r\na,b\r\n", "ligne 2, enregistrement 2, champ 3 (AutresTextes(2)) : fin du fichier"},
     };
     for (const auto& c : cas)
         EXPECT_NE(messageDe([&] { lire(c.mode, c.octets); }).find(c.attendu), std::string::npos)
@@ -175,6 +175,9 @@ TEST_F(Donnees, AFileThatWouldBreakAGameIsRefusedAtLoading)
         {"a last record ended by a comma", 2, "01,Ain,100,200,255\r\n02,Aisne,300,400,65280,",
          "ligne 2, enregistrement 2, champ 5 (Couleur) : le fichier finit sans fin de ligne"},
         {"a single record without its line end", 6, "c,Ain,5,5,1", "enregistrement 1, champ 5 (Couleur) : le fichier finit"},
+        {"an extra field after the last record", 5, "V,1,2\r\nW,3,4,x\r\n",
+         "F.ZMDX, ligne 2, enregistrement 3, champ 2 (X) : fin du fichier au milieu de l'enregistrement"},
+        {"a comma after the last record", 5, "V,1,2\r\nW,3,4,\r\n", "F.ZMDX, ligne 2, enregistrement 3, champ 2 (X)"},
         // Placed pieces stay on the map, above the corner where the next ones wait: a piece's box
         // (1815 twips square) must miss the waiting one's, at 15, 15.
         {"a puzzle piece placed on the corner where pieces wait", 6, "c,Ain,2000,10,1\r\nc,Aisne,11,11,1\r\n",
