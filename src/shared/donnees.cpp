@@ -56,10 +56,22 @@ struct ErreurChamp {
 
 bool estBlanc(QChar c) { return c == u' ' || c == u'\t'; }
 
+// A field's text in a message, cut to a readable length. Its control characters are shown as \xNN:
+// a NUL (a file saved as UTF-16 is full of them) would cut the message where it goes through a C
+// string, and a line break would split it.
 QString cite(const QString& texte)
 {
     constexpr int max = 40;
-    return QStringLiteral("« %1 »").arg(texte.size() > max ? texte.left(max) + QStringLiteral("…") : texte);
+    QString vu;
+    for (const QChar c : texte.left(max)) {
+        if (c.category() == QChar::Other_Control)
+            vu += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            vu += c;
+    }
+    if (texte.size() > max)
+        vu += QStringLiteral("…");
+    return QStringLiteral("« %1 »").arg(vu);
 }
 
 // Reads the fields of a data file one after the other.

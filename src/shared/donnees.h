@@ -41,7 +41,7 @@ QString decoderDonnees(QByteArrayView octets);
 // no puzzle piece placed over the corner where the next ones wait. nomFichier names the file in the
 // messages of the errors, which are thrown as ErreurExecution and give the line, the record, the
 // field's number and name and what is wrong, e.g. « Pref-N.ZMDX, ligne 12, enregistrement 12,
-// champ 5 (Y) : « 4x2 » n'est pas un nombre ».
+// champ 5 (Y) : « 4x2 » n'est pas un nombre »; a quoted text shows its control characters as \xNN.
 std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle, const QString& nomFichier);
 
 // Stores records into rows 1..n of mode typeJeu's place tables and sets NbQuestions(typeJeu) to n.

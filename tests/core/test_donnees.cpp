@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include "shared/donnees.h"
@@ -149,6 +150,24 @@ TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
     for (const char* faux : {"4x2", "--1", "+", ".", "1e", "1e+", "0x10", "nan", "inf", "1.2.3", "١٢"})
         EXPECT_NE(messageDe([&] { lire(5, QByteArray("V,") + faux + ",1"); }).find("n'est pas un nombre"),
                   std::string::npos) << faux;
+}
+
+// A quoted text that holds control characters shows them escaped: a NUL would cut the message where
+// it goes through a C string, and a line break would split it.
+TEST_F(Donnees, ControlCharactersOfAQuotedTextAreEscapedInTheMessage)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const struct { const char* cas; QByteArray octets; const char* attendu; } cas[] = {
+        {"a file saved as UTF-16, with its byte-order mark", utf16(QStringLiteral("Loire,1,2\r\n")),
+         "F.ZMDX, ligne 1, enregistrement 1, champ 2 (X) : « \\x001\\x00 » n'est pas un nombre"},
+        {"a line break inside a quoted number", "V,\"1\r\n2\",3\r\n",
+         "F.ZMDX, ligne 1, enregistrement 1, champ 2 (X) : « 1\\x0D\\x0A2 » n'est pas un nombre"},
+        {"a tab, a delete and a C1 control in a name given twice", "\"Loire\t\x7F\xC2\x85\",1,1\r\n\"Loire\t\x7F\xC2\x85\",2,2\r\n",
+         "F.ZMDX, ligne 2, enregistrement 2, champ 1 (Libellé) : « Loire\\x09\\x7F\\x85 » figure déjà à l'enregistrement 1 "
+         "(ligne 1) : le jeu le demanderait deux fois"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(messageDe([&] { lire(5, c.octets); }), c.attendu) << c.cas;
 }
 
 TEST_F(Donnees, CapacityIsCheckedAsTheNextRecordBegins)
