@@ -12,6 +12,7 @@
 #include "shared/erreurs.h"
 #include "shared/profil.h"
 #include "shared/runtime.h"
+#include "shared/vol.h"
 #include "shared/zelglobal.h"
 
 namespace zel {
@@ -55,10 +56,22 @@ struct ErreurChamp {
 
 bool estBlanc(QChar c) { return c == u' ' || c == u'\t'; }
 
+// A field's text in a message, cut to a readable length. Its control characters are shown as \xNN:
+// a NUL (a file saved as UTF-16 is full of them) would cut the message where it goes through a C
+// string, and a line break would split it.
 QString cite(const QString& texte)
 {
     constexpr int max = 40;
-    return QStringLiteral("« %1 »").arg(texte.size() > max ? texte.left(max) + QStringLiteral("…") : texte);
+    QString vu;
+    for (const QChar c : texte.left(max)) {
+        if (c.category() == QChar::Other_Control)
+            vu += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            vu += c;
+    }
+    if (texte.size() > max)
+        vu += QStringLiteral("…");
+    return QStringLiteral("« %1 »").arg(vu);
 }
 
 // Reads the fields of a data file one after the other.
@@ -76,9 +89,11 @@ public:
 
     QString champ()
     {
-        ligneChamp_ = ligne_;
+        // Named on the line of the field before: the file's end follows that line's break, and an
+        // extra field that began a record stands there.
         if (fin())
             throw ErreurChamp{QStringLiteral("fin du fichier au milieu de l'enregistrement")};
+        ligneChamp_ = ligne_;
         while (!fin() && estBlanc(t_[p_]))
             ++p_;
         if (!fin() && t_[p_] == u'"') {
@@ -205,6 +220,17 @@ ValeurChamp mettreALEchelle(const ValeurChamp& v, double echelle)
 constexpr int LargeurCadre = 11394;
 constexpr int HauteurCadre = 12038;
 
+// A piece's picture, in design twips, placed with its top-left corner at the piece's X and Y.
+constexpr int CotePiece = 1815;
+
+// Placed pieces stay on the map above the one waiting at CoinVol, CoinVol: a piece whose box
+// overlaps the waiting one's would hide every piece after it.
+bool couvreLeCoin(int x, int y)
+{
+    const auto recouvre = [](int debut) { return debut < CoinVol + CotePiece && CoinVol < debut + CotePiece; };
+    return recouvre(x) && recouvre(y);
+}
+
 void verifierDansLaCarte(const ValeurChamp& v, const DescriptionChamp& c)
 {
     const int lu = std::get<int16_t>(v);
@@ -299,9 +325,11 @@ std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle
                 if (c.coordonnee)
                     verifierDansLaCarte(f[static_cast<size_t>(numero - 1)], c);
             }
-            if (typeJeu == ZelGlobal::JeuPuzzle && e16(f, 2) == 0 && e16(f, 3) == 0) {
+            if (typeJeu == ZelGlobal::JeuPuzzle && couvreLeCoin(e16(f, 2), e16(f, 3))) {
                 numero = 3;
-                throw ErreurChamp{QStringLiteral("la place de la pièce, 0, 0, est le coin où elle attend d'être posée")};
+                throw ErreurChamp{QStringLiteral("la place de la pièce, %1, %2, couvre le coin où les pièces attendent "
+                                                 "d'être posées (X et Y tous deux sous %3) : posée là, elle cacherait "
+                                                 "toutes les suivantes").arg(e16(f, 2)).arg(e16(f, 3)).arg(CoinVol + CotePiece)};
             }
             numero = 0;
             for (const DescriptionChamp& c : champs) {

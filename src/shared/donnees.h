@@ -38,9 +38,10 @@ QString decoderDonnees(QByteArrayView octets);
 
 // Reads the records of a data file of mode typeJeu from its bytes, X and Y already multiplied by
 // echelle. At most the mode's capacity of records, each X and Y on the maps' frame, no place twice,
-// no puzzle piece placed where it waits. nomFichier names the file in the messages of the
-// errors, which are thrown as ErreurExecution and give the record, the field's number and name and
-// what is wrong, e.g. « Pref-N.ZMDX, enregistrement 12, champ 5 (Y) : « 4x2 » n'est pas un nombre ».
+// no puzzle piece placed over the corner where the next ones wait. nomFichier names the file in the
+// messages of the errors, which are thrown as ErreurExecution and give the line, the record, the
+// field's number and name and what is wrong, e.g. « Pref-N.ZMDX, ligne 12, enregistrement 12,
+// champ 5 (Y) : « 4x2 » n'est pas un nombre »; a quoted text shows its control characters as \xNN.
 std::vector<Fiche> lireFiches(int typeJeu, QByteArrayView octets, double echelle, const QString& nomFichier);
 
 // Stores records into rows 1..n of mode typeJeu's place tables and sets NbQuestions(typeJeu) to n.

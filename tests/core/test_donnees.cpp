@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include "shared/donnees.h"
@@ -35,7 +36,8 @@ std::string messageDe(const std::function<void()>& f)
     return {};
 }
 
-// A valid record of each mode, numbered n (n also serves as X and Y).
+// A valid record of each mode, numbered n (n also serves as X and Y, but a puzzle piece's Y lies
+// below the corner where pieces wait).
 QByteArray fiche(int mode, int n)
 {
     const QByteArray s = QByteArray::number(n);
@@ -45,7 +47,7 @@ QByteArray fiche(int mode, int n)
     case 3: return s + ",P" + s + ",c," + s + "," + s + ",0\r\n";
     case 4: return s + ",S" + s + ",c," + s + "," + s + "\r\n";
     case 5: return "V" + s + "," + s + "," + s + "\r\n";
-    default: return "c,Z" + s + "," + s + "," + s + ",1.5\r\n";
+    default: return "c,Z" + s + "," + s + "," + QByteArray::number(2000 + n) + ",1.5\r\n";
     }
 }
 
@@ -97,17 +99,17 @@ TEST_F(Donnees, QuotedTextsKeepWhatStandsBetweenTheQuotes)
 
 TEST_F(Donnees, NumbersAreConvertedToTheirFieldsType)
 {
-    // Puzzle: X and Y 16-bit, Couleur a real number.
-    const auto f = lire(6, "a,b1,+12,3,16777215\r\na,b2,7.5,6.5,0.25\r\na,b3,1e2,+.5E1,-2.5e-1\r\n");
+    // Puzzle: X and Y 16-bit (Y below the corner where pieces wait), Couleur a real number.
+    const auto f = lire(6, "a,b1,+12,3000,16777215\r\na,b2,7.5,1900.5,0.25\r\na,b3,1e2,+.5E4,-2.5e-1\r\n");
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0][2], ValeurChamp(int16_t(12)));
-    EXPECT_EQ(f[0][3], ValeurChamp(int16_t(3)));
+    EXPECT_EQ(f[0][3], ValeurChamp(int16_t(3000)));
     EXPECT_EQ(std::get<double>(f[0][4]), 16777215.0); // a colour written as a whole number compares equal
     EXPECT_EQ(f[1][2], ValeurChamp(int16_t(8)));        // a whole-number field rounds a half to even
-    EXPECT_EQ(f[1][3], ValeurChamp(int16_t(6)));
+    EXPECT_EQ(f[1][3], ValeurChamp(int16_t(1900)));
     EXPECT_EQ(std::get<double>(f[1][4]), 0.25);
     EXPECT_EQ(f[2][2], ValeurChamp(int16_t(100)));
-    EXPECT_EQ(f[2][3], ValeurChamp(int16_t(5)));
+    EXPECT_EQ(f[2][3], ValeurChamp(int16_t(5000)));
     EXPECT_EQ(std::get<double>(f[2][4]), -0.25);
     // The limits of the 16- and 32-bit fields are in range.
     const auto g = lire(2, "01,Ain,0,0,2147483647\r\n02,Aisne,0,0,-2147483648\r\n");
@@ -124,7 +126,7 @@ TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
               "Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre");
 
     const struct { int mode; QByteArray octets; const char* attendu; } cas[] = {
-        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, ligne 3, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
+        {2, "01,Ain,100,200,255\r\n\r\n", "F.ZMDX, ligne 2, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
         {2, "01,Ain,100,200,255\r\n ", "F.ZMDX, ligne 2, enregistrement 2, champ 2 (Libellé) : fin du fichier au milieu"},
         {2, "01,\"Ain\r\nsur deux lignes\",100,200,255\r\n02,Aisne,1,x,3", "F.ZMDX, ligne 3, enregistrement 2, champ 4 (Y)"},
         {2, "01,Ain,100", "enregistrement 1, champ 4 (Y) : fin du fichier au milieu de l'enregistrement"},
@@ -139,7 +141,7 @@ TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
         {6, "a,b,1,2,1e999", "champ 5 (Couleur) : « 1e999 » n'est pas un nombre"},
         {5, "\"Rhin,1,2\r\n", "enregistrement 1, champ 1 (Libellé) : guillemets ouverts et jamais fermés"},
         {5, "\"Rhin\"x,1,2\r\n", "champ 1 (Libellé) : « Rhin » est suivi d'autre chose"},
-        {1, "a,b,c,d,e,f,g,h,i,1,2,3\r\na,b\r\n", "enregistrement 2, champ 3 (AutresTextes(2)) : fin du fichier"},
+        {1, "a,b,c,d,e,f,g,h,i,1,2,3\r\na,b\r\n", "ligne 2, enregistrement 2, champ 3 (AutresTextes(2)) : fin du fichier"},
     };
     for (const auto& c : cas)
         EXPECT_NE(messageDe([&] { lire(c.mode, c.octets); }).find(c.attendu), std::string::npos)
@@ -148,6 +150,24 @@ TEST_F(Donnees, BadFieldsAreNamedInTheMessage)
     for (const char* faux : {"4x2", "--1", "+", ".", "1e", "1e+", "0x10", "nan", "inf", "1.2.3", "١٢"})
         EXPECT_NE(messageDe([&] { lire(5, QByteArray("V,") + faux + ",1"); }).find("n'est pas un nombre"),
                   std::string::npos) << faux;
+}
+
+// A quoted text that holds control characters shows them escaped: a NUL would cut the message where
+// it goes through a C string, and a line break would split it.
+TEST_F(Donnees, ControlCharactersOfAQuotedTextAreEscapedInTheMessage)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const struct { const char* cas; QByteArray octets; const char* attendu; } cas[] = {
+        {"a file saved as UTF-16, with its byte-order mark", utf16(QStringLiteral("Loire,1,2\r\n")),
+         "F.ZMDX, ligne 1, enregistrement 1, champ 2 (X) : « \\x001\\x00 » n'est pas un nombre"},
+        {"a line break inside a quoted number", "V,\"1\r\n2\",3\r\n",
+         "F.ZMDX, ligne 1, enregistrement 1, champ 2 (X) : « 1\\x0D\\x0A2 » n'est pas un nombre"},
+        {"a tab, a delete and a C1 control in a name given twice", "\"Loire\t\x7F\xC2\x85\",1,1\r\n\"Loire\t\x7F\xC2\x85\",2,2\r\n",
+         "F.ZMDX, ligne 2, enregistrement 2, champ 1 (Libellé) : « Loire\\x09\\x7F\\x85 » figure déjà à l'enregistrement 1 "
+         "(ligne 1) : le jeu le demanderait deux fois"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(messageDe([&] { lire(5, c.octets); }), c.attendu) << c.cas;
 }
 
 TEST_F(Donnees, CapacityIsCheckedAsTheNextRecordBegins)
@@ -174,8 +194,16 @@ TEST_F(Donnees, AFileThatWouldBreakAGameIsRefusedAtLoading)
         {"a last record ended by a comma", 2, "01,Ain,100,200,255\r\n02,Aisne,300,400,65280,",
          "ligne 2, enregistrement 2, champ 5 (Couleur) : le fichier finit sans fin de ligne"},
         {"a single record without its line end", 6, "c,Ain,5,5,1", "enregistrement 1, champ 5 (Couleur) : le fichier finit"},
-        {"a puzzle piece placed in the corner where it waits", 6, "c,Ain,10,10,1\r\nc,Aisne,0,0,1\r\n",
-         "F.ZMDX, ligne 2, enregistrement 2, champ 3 (X) : la place de la pièce, 0, 0, est le coin où elle attend"},
+        {"an extra field after the last record", 5, "V,1,2\r\nW,3,4,x\r\n",
+         "F.ZMDX, ligne 2, enregistrement 3, champ 2 (X) : fin du fichier au milieu de l'enregistrement"},
+        {"a comma after the last record", 5, "V,1,2\r\nW,3,4,\r\n", "F.ZMDX, ligne 2, enregistrement 3, champ 2 (X)"},
+        // Placed pieces stay on the map, above the corner where the next ones wait: a piece's box
+        // (1815 twips square) must miss the waiting one's, at 15, 15.
+        {"a puzzle piece placed on the corner where pieces wait", 6, "c,Ain,2000,10,1\r\nc,Aisne,11,11,1\r\n",
+         "F.ZMDX, ligne 2, enregistrement 2, champ 3 (X) : la place de la pièce, 11, 11, couvre le coin où les pièces "
+         "attendent d'être posées (X et Y tous deux sous 1830) : posée là, elle cacherait toutes les suivantes"},
+        {"a puzzle piece placed at the map's corner", 6, "c,Ain,0,0,1\r\n", "champ 3 (X) : la place de la pièce, 0, 0, couvre"},
+        {"a puzzle piece overlapping the corner by a twip", 6, "c,Ain,1829,1829,1\r\n", "la place de la pièce, 1829, 1829, couvre"},
         {"a puzzle piece left of the map", 6, "c,Ain,-5,0,1\r\n", "champ 3 (X) : -5 est hors de la carte (de 0 à 11394)"},
         {"a 98th puzzle piece, with no picture to show it", 6, fiches(6, 98),
          "F.ZMDX, ligne 98, enregistrement 98 : le fichier en a plus que les 97"},
@@ -202,7 +230,7 @@ TEST_F(Donnees, AFileThatWouldBreakAGameIsRefusedAtLoading)
     // two departments.
     EXPECT_EQ(lire(5, "V,0,12038\r\nW,11394,0\r\n").size(), 2u);
     EXPECT_EQ(lire(4, "01,Gex,c,1,1\r\n74,Gex,c,2,2\r\n01,gex,c,3,3\r\n").size(), 3u);
-    EXPECT_EQ(lire(6, "c,Ain,0,1,1\r\nc,Aisne,1,0,1\r\n").size(), 2u);
+    EXPECT_EQ(lire(6, "c,Ain,0,1830,1\r\nc,Aisne,1830,0,1\r\n").size(), 2u);
 }
 
 TEST_F(Donnees, CoordinatesAreScaledHalvesToEven)
@@ -259,7 +287,7 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
         "01,Bourg-en-Bresse,\"(Ain)\",10,6,-32768\r\n",
         "01,Belley,(Ain),10,6\r\n74,Thonon-les-Bains,\"(Haute-Savoie)\",2,1\r\n",
         "Loire,10,6\r\nSeine,0,0\r\nRhône,2,1\r\n",
-        "X99,Ain,10,6,5.5\r\n",
+        "X99,Ain,10,2006,5.5\r\n",
     };
     for (int c = 1; c <= 6; ++c)
         ecrire(QDir(dossier.path()).filePath(QString::fromUtf8(G::Mode(c).fichier)), contenus[c - 1]);
@@ -310,7 +338,7 @@ TEST_F(Donnees, ChargerDonneesFillsTheSixModesTables)
 
     EXPECT_EQ(G::PuzNom(1), QStringLiteral("Ain"));
     EXPECT_EQ(int(G::PuzX(1)), 8);
-    EXPECT_EQ(int(G::PuzY(1)), 4);
+    EXPECT_EQ(int(G::PuzY(1)), 1504);
     EXPECT_EQ(G::PuzCouleur(1), 5.5); // not scaled
 
     // Row 0, column 0 and the rows above the count stay empty.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include "shared/zelglobal.h"
 
@@ -18,7 +19,7 @@ const QByteArray kFichiers[] = {
     "01,Bourg-en-Bresse,(Ain),100,200,0\r\n",
     "01,Belley,(Ain),100,200\r\n",
     "Loire,100,200\r\n",
-    "01,Ain,100,200,255\r\n",
+    "01,Ain,100,2000,255\r\n",
 };
 
 struct Resultat {
@@ -28,8 +29,8 @@ struct Resultat {
 };
 
 // Runs a copy of the game in a folder holding the six data files, less the one numbered `absent`,
-// with the prefectures file broken or not.
-Resultat lancer(int absent, bool prefecturesCassees)
+// the one numbered `casse` (if any) holding `octets`.
+Resultat lancer(int absent, int casse = 0, const QByteArray& octets = {})
 {
     QTemporaryDir dossier;
     EXPECT_TRUE(dossier.isValid());
@@ -42,7 +43,7 @@ Resultat lancer(int absent, bool prefecturesCassees)
             continue;
         QFile f(d.filePath(QString::fromUtf8(ZelGlobal::Mode(c).fichier)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c == 3 && prefecturesCassees ? kPrefecturesCassees : kFichiers[c - 1]);
+        f.write(c == casse ? octets : kFichiers[c - 1]);
     }
 
     QProcess p;
@@ -65,7 +66,7 @@ Resultat lancer(int absent, bool prefecturesCassees)
 
 TEST(DonneesCassees, ABrokenFieldStopsTheStartUpNamingFileRecordAndField)
 {
-    const Resultat r = lancer(0, true);
+    const Resultat r = lancer(0, 3, kPrefecturesCassees);
     EXPECT_NE(r.statut, 0);
     EXPECT_TRUE(r.erreurs.contains(
         QStringLiteral("Pref-N.ZMDX, ligne 2, enregistrement 2, champ 5 (Y) : « 4x2 » n'est pas un nombre")))
@@ -74,9 +75,20 @@ TEST(DonneesCassees, ABrokenFieldStopsTheStartUpNamingFileRecordAndField)
 
 TEST(DonneesCassees, AMissingFileStopsTheStartUpNamingItsFullPath)
 {
-    const Resultat r = lancer(5, false);
+    const Resultat r = lancer(5);
     EXPECT_NE(r.statut, 0);
     const QString chemin = QDir::toNativeSeparators(QDir(r.dossier).filePath(QStringLiteral("Rivr-N.ZMDX")));
     EXPECT_TRUE(r.erreurs.contains(chemin + QStringLiteral(" : le fichier ne peut pas être ouvert")))
+        << r.erreurs.toStdString();
+}
+
+TEST(DonneesCassees, AFileSavedAsUtf16StopsTheStartUpWithTheWholeMessage)
+{
+    // As a Windows editor saves it: a byte-order mark, then a NUL after every ASCII letter.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const Resultat r = lancer(0, 1, utf16(QString::fromUtf8(kFichiers[0])));
+    EXPECT_NE(r.statut, 0);
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("Zelmoria : erreur d'exécution : Regn.ZMDX, ligne 1, enregistrement 1, "
+                                                  "champ 10 (X) : « \\x001\\x000\\x000\\x00 » n'est pas un nombre\n")))
         << r.erreurs.toStdString();
 }
