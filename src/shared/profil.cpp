@@ -57,6 +57,8 @@ QString raisonSysteme(int erreur)
     }
 }
 
+QString pasUnFichier() { return QStringLiteral("ce n'est pas un fichier ordinaire"); }
+
 QString tropGrand(qint64 taille)
 {
     return QStringLiteral("il fait %1 Ko, plus que les %2 Ko qu'un fichier de scores peut faire")
@@ -64,28 +66,46 @@ QString tropGrand(qint64 taille)
         .arg(TailleMaxProfil / 1024);
 }
 
-// Reads a whole file of at most TailleMaxProfil bytes. `existe` tells a missing file apart from one
-// that cannot be read.
-bool lireOctets(const QString& chemin, QByteArray& octets, bool& existe, QString& raison)
+// What a read of a file found.
+enum class Lecture { Lue, Absente, Impossible };
+
+// Reads a whole file of at most TailleMaxProfil bytes. Only an open that fails for want of the file
+// says that there is none: QFile::exists() can answer "missing" while another program renames a new
+// file over the path. A pipe or a device is neither waited for nor read.
+Lecture lireOctets(const QString& chemin, QByteArray& octets, QString& raison)
 {
-    QFile f(chemin);
-    existe = f.exists();
-    if (!existe)
-        return false;
-    if (!f.open(QIODevice::ReadOnly)) {
-        raison = f.errorString();
-        return false;
+    octets.clear();
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Lecture::Absente;
+        raison = raisonSysteme(errno);
+        return Lecture::Impossible;
     }
-    octets = f.read(TailleMaxProfil + 1);
-    if (f.error() != QFileDevice::NoError) {
-        raison = f.errorString();
-        return false;
+    const auto finir = [&](Lecture l, const QString& pourquoi = {}) {
+        ::close(fd);
+        if (l == Lecture::Impossible)
+            raison = pourquoi;
+        return l;
+    };
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0)
+        return finir(Lecture::Impossible, raisonSysteme(errno));
+    if (!S_ISREG(etat.st_mode))
+        return finir(Lecture::Impossible, pasUnFichier());
+    char bloc[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloc, sizeof bloc);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return finir(Lecture::Impossible, raisonSysteme(errno));
+        if (n == 0)
+            return finir(Lecture::Lue);
+        octets.append(bloc, n);
+        if (octets.size() > TailleMaxProfil)
+            return finir(Lecture::Impossible, tropGrand(std::max<qint64>(etat.st_size, octets.size())));
     }
-    if (octets.size() > TailleMaxProfil) {
-        raison = tropGrand(f.size());
-        return false;
-    }
-    return true;
 }
 
 // The text of a profile file: UTF-8 or UTF-16 when it begins with their byte-order mark (as editors
@@ -403,11 +423,19 @@ QByteArray FichierProfil::octets() const
 FichierProfil lireFichierProfil(const QString& chemin)
 {
     QByteArray octets;
-    bool existe = false;
     QString raison;
-    if (!lireOctets(chemin, octets, existe, raison))
+    if (lireOctets(chemin, octets, raison) != Lecture::Lue)
         return {};
     return FichierProfil::depuisOctets(octets);
+}
+
+bool fichierAbsent(const QString& chemin)
+{
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool absent = fd < 0 && errno == ENOENT;
+    if (fd >= 0)
+        ::close(fd);
+    return absent;
 }
 
 Modification modifierFichierProfil(const QString& chemin, const std::function<bool(FichierProfil&)>& changer,
@@ -437,10 +465,10 @@ Modification modifierFichierProfil(const QString& chemin, const std::function<bo
     // Every other line of the file must survive: a file that exists but cannot be read is not
     // overwritten.
     QByteArray ancien;
-    bool existe = false;
-    if (!lireOctets(fichier, ancien, existe, raison) && existe)
+    const Lecture lecture = lireOctets(fichier, ancien, raison);
+    if (lecture == Lecture::Impossible)
         return echec(QStringLiteral("il ne peut pas être lu (%1)").arg(raison));
-    if (!existe && !depart.isEmpty() && !lireOctets(depart, ancien, existe, raison) && existe)
+    if (lecture == Lecture::Absente && !depart.isEmpty() && lireOctets(depart, ancien, raison) == Lecture::Impossible)
         return echec(QStringLiteral("le fichier « %1 », dont il reprend les lignes, ne peut pas être lu (%2)")
                          .arg(natif(depart), raison));
 

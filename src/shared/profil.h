@@ -65,6 +65,11 @@ private:
 // reads as an empty one.
 FichierProfil lireFichierProfil(const QString& chemin);
 
+// Whether there is no file at that path: only an open that fails for want of one says so. A test
+// apart from the open (QFile::exists()) can miss a file that another program renames over the path
+// at that instant.
+bool fichierAbsent(const QString& chemin);
+
 // What came of modifierFichierProfil.
 enum class Modification {
     Faite,    // the file was replaced by the changed one
