@@ -43,6 +43,14 @@ bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseI
 
 QString natif(const QString& chemin) { return QDir::toNativeSeparators(chemin); }
 
+// The folder of a path as it is written: QFileInfo folds "x/.." by the letter, where the system goes
+// through x, which may be a link.
+QString dossierDe(const QString& chemin)
+{
+    const qsizetype barre = chemin.lastIndexOf(u'/');
+    return barre < 0 ? QStringLiteral(".") : barre == 0 ? QStringLiteral("/") : chemin.left(barre);
+}
+
 // What went wrong with a system call, in the player's words where a player can act on it.
 QString raisonSysteme(int erreur)
 {
@@ -141,6 +149,7 @@ public:
     ~Verrou()
     {
         if (fd_ >= 0) {
+            // In a folder with the sticky bit another account's lock stays: it is free all the same.
             ::unlink(QFile::encodeName(chemin_).constData());
             ::close(fd_);
         }
@@ -156,32 +165,66 @@ public:
         constexpr auto pas = std::chrono::milliseconds(10);
         const auto limite = std::chrono::steady_clock::now() + attenteMax;
         for (;;) {
-            const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            // Opened for reading, which is all that flock needs, so that any account that may replace
+            // the file can take a lock that another one made; never through a link, which another
+            // account may have planted to have a file made where it points.
+            int fd = ::open(nom.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                fd = ::open(nom.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0444);
+                if (fd < 0 && errno == EEXIST)
+                    continue; // another program made it meanwhile
+                // Readable by every account whatever this one's umask; it holds nothing.
+                if (fd >= 0)
+                    ::fchmod(fd, 0444);
+            }
+            int e = 0;
             if (fd < 0) {
-                raison = QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)")
-                             .arg(natif(chemin), raisonSysteme(errno));
-                return false;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                struct stat tenu {}, present {};
-                if (::fstat(fd, &tenu) == 0 && ::stat(nom.constData(), &present) == 0
-                    && tenu.st_dev == present.st_dev && tenu.st_ino == present.st_ino) {
-                    fd_ = fd;
-                    return true;
+                e = errno;
+                struct stat s {};
+                const bool present = ::lstat(nom.constData(), &s) == 0;
+                if (present && S_ISLNK(s.st_mode)) {
+                    raison = QStringLiteral("son verrou « %1 » est un lien symbolique, qui n'est jamais suivi : il "
+                                            "doit être effacé")
+                                 .arg(natif(chemin));
+                    return false;
                 }
-                ::close(fd); // its holder removed it meanwhile
-                continue;
-            }
-            const int e = errno;
-            ::close(fd);
-            if (e != EWOULDBLOCK && e != EINTR) {
-                raison = QStringLiteral("son verrou « %1 » ne peut pas être pris (%2)").arg(natif(chemin), raisonSysteme(e));
-                return false;
+                // One that another account has just made and not yet opened to all is waited for.
+                if (!present || e != EACCES) {
+                    raison = (present ? QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)")
+                                      : QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)"))
+                                 .arg(natif(chemin), raisonSysteme(e));
+                    return false;
+                }
+            } else {
+                struct stat tenu {};
+                if (::fstat(fd, &tenu) != 0 || !S_ISREG(tenu.st_mode)) {
+                    ::close(fd);
+                    raison = QStringLiteral("son verrou « %1 » n'est pas un fichier ordinaire").arg(natif(chemin));
+                    return false;
+                }
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    struct stat present {};
+                    if (::lstat(nom.constData(), &present) == 0 && tenu.st_dev == present.st_dev
+                        && tenu.st_ino == present.st_ino) {
+                        fd_ = fd;
+                        return true;
+                    }
+                    ::close(fd); // its holder removed it meanwhile
+                    continue;
+                }
+                e = errno;
+                ::close(fd);
+                if (e != EWOULDBLOCK && e != EINTR) {
+                    raison = QStringLiteral("son verrou « %1 » ne peut pas être pris (%2)").arg(natif(chemin), raisonSysteme(e));
+                    return false;
+                }
             }
             if (std::chrono::steady_clock::now() >= limite) {
-                raison = QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
-                             .arg(attenteMax.count())
-                             .arg(natif(chemin));
+                raison = e == EACCES ? QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)")
+                                           .arg(natif(chemin), raisonSysteme(e))
+                                     : QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
+                                           .arg(attenteMax.count())
+                                           .arg(natif(chemin));
                 return false;
             }
             if (attenteVerrou())
@@ -270,8 +313,21 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         pauseAvantRemplacement()();
     const int fermeture = ::close(fd);
     fd = -1;
-    if (fermeture != 0 || ::rename(temporaire.constData(), cible.constData()) != 0)
+    if (fermeture != 0)
         return abandonner(errno);
+    if (::rename(temporaire.constData(), cible.constData()) != 0) {
+        const int e = errno;
+        abandonner(e);
+        // A shared folder with the sticky bit (as /tmp) lets only a file's owner replace it.
+        struct stat d {};
+        if ((e == EPERM || e == EACCES) && existe && ancien.st_uid != ::geteuid()
+            && ::stat(QFile::encodeName(dossierDe(chemin)).constData(), &d) == 0 && (d.st_mode & S_ISVTX)
+            && d.st_uid != ::geteuid())
+            raison = QStringLiteral("il appartient à un autre compte, et son dossier « %1 » ne permet qu'au "
+                                    "propriétaire d'un fichier de le remplacer (le dossier a le bit « sticky »)")
+                         .arg(natif(dossierDe(chemin)));
+        return false;
+    }
     // The rename itself reaches the disk only with the folder.
     const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(),
                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);

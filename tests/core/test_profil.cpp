@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "shared/profil.h"
@@ -289,25 +292,30 @@ TEST(Profil, AFileSavedByAnEditorReadsAndIsWrittenBackAsWindowsWritesIt)
 
 namespace {
 
-// The names of a folder's entries, files and links alike.
-QStringList contenu(const QString& dossier)
+// The names of a folder's entries, files and links alike, in order: "a, b".
+std::string contenu(const QString& dossier)
 {
-    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dossier)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(", ")
+        .toStdString();
 }
 
 // A child process that changes the file, and stops once its change is written and synced, before it
 // replaces the file: it says so through a pipe, then waits for as long as it is told to (or until it
-// is killed). Its exit status tells whether its change was made.
+// is killed). Its exit status tells whether its change was made (3: `preparer`, run first, failed).
 struct Ecrivain {
     pid_t pid = -1;
     int tube[2] = {-1, -1};
 
-    void lancer(const std::function<bool()>& ecrire, int pauseMs)
+    void lancer(const std::function<bool()>& ecrire, int pauseMs, const std::function<bool()>& preparer = {})
     {
         ASSERT_EQ(pipe(tube), 0);
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            if (preparer && !preparer())
+                _exit(3);
             imposerPauseAvantRemplacement([&] {
                 const char c = 'x';
                 (void)!::write(tube[1], &c, 1);
@@ -332,6 +340,29 @@ struct Ecrivain {
     }
 };
 
+// An exit status, as a test failure reads it.
+std::string issue(int statut)
+{
+    if (WIFSIGNALED(statut))
+        return "killed by signal " + std::to_string(WTERMSIG(statut));
+    switch (WEXITSTATUS(statut)) {
+    case 0: return "change made";
+    case 1: return "change refused";
+    case 3: return "could not become its account";
+    default: return "exit status " + std::to_string(WEXITSTATUS(statut));
+    }
+}
+
+// Writes, and tells why not on the error output.
+bool ecrireOuDire(const QString& chemin, const QString& section, const Valeurs& valeurs)
+{
+    QString erreur;
+    const bool fait = ecrireFichierProfil(chemin, section, valeurs, &erreur);
+    if (!fait)
+        std::fprintf(stderr, "%s\n", qPrintable(erreur));
+    return fait;
+}
+
 } // namespace
 
 // Two programs change the same file at once: the second waits for the first, then reads the file
@@ -352,7 +383,7 @@ TEST(Profil, TwoProgramsWritingAtOnceKeepBothChanges)
     ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
 
     EXPECT_EQ(lire(chemin), "; garder\r\n[Regions]\r\nScore=150\r\n[Departements]\r\nScore=120\r\n");
-    EXPECT_EQ(contenu(dossier.path()), QStringList{"Zelmoria.ini"}); // no lock, no temporary file left
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini"); // no lock, no temporary file left
 }
 
 // A program killed in the middle of a change leaves its lock and its temporary file: the next change
@@ -370,13 +401,16 @@ TEST(Profil, AWriterKilledInTheMiddleLeavesNothingInTheWayOfTheNext)
     ASSERT_TRUE(tue.pret());
     kill(tue.pid, SIGKILL);
     tue.finir();
-    ASSERT_EQ(contenu(dossier.path()).size(), 3) << contenu(dossier.path()).join(", ").toStdString();
+    ASSERT_TRUE(QRegularExpression("^Zelmoria\\.ini, Zelmoria\\.ini\\.ecriture-\\w{6}, Zelmoria\\.ini\\.lock$")
+                    .match(QString::fromStdString(contenu(dossier.path())))
+                    .hasMatch())
+        << contenu(dossier.path());
     EXPECT_EQ(lire(chemin), avant);
 
     QString erreur;
     ASSERT_TRUE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "90"}}, &erreur)) << erreur.toStdString();
     EXPECT_EQ(lire(chemin), avant + "[Rivieres]\r\nScore=90\r\n");
-    EXPECT_EQ(contenu(dossier.path()), QStringList{"Zelmoria.ini"});
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
 }
 
 // A full disk: the write fails, says so, and the file keeps every byte.
@@ -396,7 +430,7 @@ TEST(Profil, AFullDiskLeavesTheFileAsItWasAndSaysWhy)
     EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
     EXPECT_TRUE(erreur.contains(QStringLiteral("le disque est plein"))) << erreur.toStdString();
     EXPECT_EQ(lire(chemin), avant);
-    EXPECT_EQ(contenu(disque.chemin({})), (QStringList{"Zelmoria.ini", "remplissage"}));
+    EXPECT_EQ(contenu(disque.chemin({})), "Zelmoria.ini, remplissage");
 
     // Once there is room again, the same write goes through.
     disque.vider();
@@ -458,4 +492,127 @@ TEST(Profil, WaitingForTheLockLetsTheWindowWorkAndEndsOnTime)
     bloque.finir();
     fixerAttenteVerrou({});
     EXPECT_EQ(lire(chemin), "[Regions]\r\nScore=150\r\n[Rivieres]\r\nScore=90\r\n");
+}
+
+// A folder shared by two accounts (a classroom's): each one's change waits for the lock that the
+// other holds and then goes through, whoever made the lock and whatever the umask; a lock that a
+// killed game of the other account left is free at once.
+TEST(Profil, TwoAccountsSharingAFolderTakeEachOthersLock)
+{
+    Compte eleveA, eleveB;
+    std::string raison;
+    if (!deuxComptesOrdinaires(eleveA, eleveB, &raison))
+        GTEST_SKIP() << raison;
+    for (const mode_t masque : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE("umask 0" + std::to_string(masque >> 3 & 7) + std::to_string(masque & 7));
+        QTemporaryDir dossier;
+        ASSERT_TRUE(dossier.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 0777), 0);
+        const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+        ecrire(chemin, "; classe\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), 0666), 0);
+        const auto comme = [masque](const Compte& compte) {
+            return [masque, compte] {
+                ::umask(masque);
+                return devenir(compte);
+            };
+        };
+
+        Ecrivain premier;
+        premier.lancer([&] { return ecrireOuDire(chemin, "Regions", {{"Score", "150"}}); }, 300, comme(eleveA));
+        ASSERT_TRUE(premier.pret());
+        Ecrivain second;
+        second.lancer([&] { return ecrireOuDire(chemin, "Departements", {{"Score", "120"}}); }, 0, comme(eleveB));
+        EXPECT_EQ(issue(second.finir()), "change made");
+        EXPECT_EQ(issue(premier.finir()), "change made");
+        EXPECT_EQ(lire(chemin), "; classe\r\n[Regions]\r\nScore=150\r\n[Departements]\r\nScore=120\r\n");
+
+        Ecrivain tue;
+        tue.lancer([&] { return ecrireOuDire(chemin, "Regions", {{"Score", "999"}}); }, 60000, comme(eleveA));
+        ASSERT_TRUE(tue.pret());
+        kill(tue.pid, SIGKILL);
+        tue.finir();
+        ASSERT_NE(contenu(dossier.path()).find("Zelmoria.ini.lock"), std::string::npos) << contenu(dossier.path());
+        Ecrivain apres;
+        apres.lancer([&] { return ecrireOuDire(chemin, "Rivieres", {{"Score", "90"}}); }, 0, comme(eleveB));
+        EXPECT_EQ(issue(apres.finir()), "change made");
+        EXPECT_EQ(lireFichierProfil(chemin).valeur("Rivieres", "Score"), "90");
+        EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "150");
+        EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
+    }
+}
+
+// A folder with the sticky bit (as /tmp) lets no account replace a file that another one owns: the
+// refusal says so, and the file stays as it was.
+TEST(Profil, AStickyFolderRefusesToReplaceAnotherAccountsFileAndSaysWhy)
+{
+    Compte eleveA, eleveB;
+    std::string raison;
+    if (!deuxComptesOrdinaires(eleveA, eleveB, &raison))
+        GTEST_SKIP() << raison;
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 01777), 0);
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    const QByteArray avant = "[Regions]\r\nScore=150\r\n";
+    ecrire(chemin, avant);
+    const QByteArray nom = QFile::encodeName(chemin);
+    ASSERT_EQ(::chmod(nom.constData(), 0666), 0);
+    ASSERT_EQ(::chown(nom.constData(), eleveA.uid, eleveA.gid), 0);
+
+    Ecrivain refuse;
+    refuse.lancer(
+        [&] {
+            QString erreur;
+            const bool fait = ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur);
+            const bool ditPourquoi = erreur.contains(
+                QStringLiteral("il appartient à un autre compte, et son dossier « %1 » ne permet qu'au propriétaire "
+                               "d'un fichier de le remplacer (le dossier a le bit « sticky »)")
+                    .arg(QDir::toNativeSeparators(dossier.path())));
+            if (!ditPourquoi)
+                std::fprintf(stderr, "%s\n", qPrintable(erreur));
+            return fait || !ditPourquoi;
+        },
+        0, [&] { return devenir(eleveB); });
+    EXPECT_EQ(issue(refuse.finir()), "change refused");
+    EXPECT_EQ(lire(chemin), avant);
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
+}
+
+// Another account may plant a link where the lock goes, to have the game make a file where it points,
+// or a pipe, that an open would wait on: the lock is neither followed nor taken, and the write says why.
+TEST(Profil, ALockThatIsNotAPlainFileIsNeitherFollowedNorTaken)
+{
+    const struct {
+        const char* cas;
+        std::function<bool(const QString& lock, const QString& dossier)> poser;
+        const char* message;
+    } cas[] = {
+        {"a link to nowhere", [](const QString& v, const QString& d) { return QFile::link(QDir(d).filePath("cible"), v); },
+         "est un lien symbolique, qui n'est jamais suivi"},
+        {"a link to a file", [](const QString& v, const QString& d) { return QFile::link(QDir(d).filePath("autre"), v); },
+         "est un lien symbolique, qui n'est jamais suivi"},
+        {"a named pipe", [](const QString& v, const QString&) { return ::mkfifo(QFile::encodeName(v).constData(), 0666) == 0; },
+         "n'est pas un fichier ordinaire"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QTemporaryDir dossier;
+        ASSERT_TRUE(dossier.isValid());
+        const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+        const QByteArray avant = "[Regions]\r\nScore=150\r\n";
+        ecrire(chemin, avant);
+        ecrire(QDir(dossier.path()).filePath("autre"), "autre");
+        const QString verrou = chemin + ".lock";
+        ASSERT_TRUE(c.poser(verrou, dossier.path()));
+
+        QString erreur;
+        EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur));
+        EXPECT_TRUE(erreur.contains(QStringLiteral("son verrou « %1 » %2")
+                                        .arg(QDir::toNativeSeparators(verrou), QString::fromUtf8(c.message))))
+            << erreur.toStdString();
+        EXPECT_EQ(lire(chemin), avant);
+        EXPECT_EQ(lire(QDir(dossier.path()).filePath("autre")), "autre");
+        EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini, Zelmoria.ini.lock, autre");
+    }
 }
