@@ -2,13 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -238,22 +239,59 @@ private:
     int fd_ = -1;
 };
 
+// The file that a path leads to through a chain of links, each followed as the system follows it (a
+// relative target from the folder of the link that holds it), so that the file itself is replaced and
+// every link stays. False, with the reason, when the chain does not end.
+bool suivreLiens(const QString& chemin, QString& fichier, QString& raison)
+{
+    constexpr int liensMax = 40; // the system's own bound on a chain
+    fichier = chemin;
+    for (int suivis = 0;; ++suivis) {
+        const QByteArray nom = QFile::encodeName(fichier);
+        struct stat etat {};
+        if (::lstat(nom.constData(), &etat) != 0 || !S_ISLNK(etat.st_mode))
+            return true;
+        if (suivis == liensMax) {
+            raison = QStringLiteral("ses liens forment une boucle (ou une suite de plus de %1 liens)").arg(liensMax);
+            return false;
+        }
+        QByteArray cible(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(nom.constData(), cible.data(), static_cast<size_t>(cible.size()));
+        if (n < 0 || n == cible.size()) {
+            raison = QStringLiteral("le lien « %1 » ne peut pas être lu (%2)")
+                         .arg(natif(fichier), raisonSysteme(n < 0 ? errno : ENAMETOOLONG));
+            return false;
+        }
+        cible.truncate(n);
+        const QString suite = QFile::decodeName(cible);
+        fichier = suite.startsWith(u'/') ? suite : dossierDe(fichier) + u'/' + suite;
+    }
+}
+
 // The temporary files of this file's writes: "<name>.ecriture-" and six letters or digits.
-QString prefixeTemporaire(const QString& chemin) { return QFileInfo(chemin).fileName() + QStringLiteral(".ecriture-"); }
+QString prefixeTemporaire(const QString& chemin)
+{
+    return chemin.sliced(chemin.lastIndexOf(u'/') + 1) + QStringLiteral(".ecriture-");
+}
 
 // Under the lock no write of this file is under way: a temporary file of one is what a killed
 // write left behind.
 void enleverTemporairesAbandonnes(const QString& chemin)
 {
-    QDir dossier = QFileInfo(chemin).absoluteDir();
-    const QString prefixe = prefixeTemporaire(chemin);
-    const QStringList restes =
-        dossier.entryList({prefixe + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& n : restes) {
-        const QStringView fin = QStringView(n).sliced(prefixe.size());
-        if (std::all_of(fin.begin(), fin.end(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 0x80); }))
-            dossier.remove(n);
+    DIR* dossier = ::opendir(QFile::encodeName(dossierDe(chemin)).constData());
+    if (!dossier)
+        return;
+    const QByteArray prefixe = QFile::encodeName(prefixeTemporaire(chemin));
+    while (const dirent* entree = ::readdir(dossier)) {
+        const QByteArrayView nom(entree->d_name);
+        if (!nom.startsWith(prefixe) || nom.size() != prefixe.size() + 6)
+            continue;
+        const QByteArrayView fin = nom.sliced(prefixe.size());
+        if (std::all_of(fin.begin(), fin.end(),
+                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+            ::unlinkat(::dirfd(dossier), entree->d_name, 0);
     }
+    ::closedir(dossier);
 }
 
 bool ecrireTout(int fd, const QByteArray& octets)
@@ -289,7 +327,7 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         QString suffixe;
         for (int i = 0; i < 6; ++i)
             suffixe += QLatin1Char(lettres[QRandomGenerator::global()->bounded(int(sizeof lettres) - 1)]);
-        temporaire = QFile::encodeName(QFileInfo(chemin).absoluteDir().filePath(prefixeTemporaire(chemin) + suffixe));
+        temporaire = QFile::encodeName(dossierDe(chemin) + u'/' + prefixeTemporaire(chemin) + suffixe);
         fd = ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -329,8 +367,7 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         return false;
     }
     // The rename itself reaches the disk only with the folder.
-    const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dossier = ::open(QFile::encodeName(dossierDe(chemin)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dossier >= 0) {
         const bool synchronise = ::fsync(dossier) == 0 || errno == EINVAL || errno == ENOTSUP;
         const int e = errno;
@@ -504,16 +541,18 @@ Modification modifierFichierProfil(const QString& chemin, const std::function<bo
     };
 
     // A link to the file leads to the file it names, which is replaced in its own folder.
-    QString fichier = chemin;
-    if (const QFileInfo lien(chemin); lien.isSymLink())
-        fichier = lien.symLinkTarget();
+    QString fichier, raison;
+    if (!suivreLiens(chemin, fichier, raison))
+        return echec(raison);
 
-    const QString dossier = QFileInfo(fichier).absolutePath();
-    if (!QDir().mkpath(dossier))
+    const QString dossier = dossierDe(fichier);
+    // QDir folds "x/.." by the letter: it makes only a folder that is missing.
+    struct stat etatDossier {};
+    if ((::stat(QFile::encodeName(dossier).constData(), &etatDossier) != 0 || !S_ISDIR(etatDossier.st_mode))
+        && !QDir().mkpath(dossier))
         return echec(QStringLiteral("le dossier « %1 » ne peut pas être créé").arg(natif(dossier)));
 
     Verrou verrou;
-    QString raison;
     if (!verrou.prendre(fichier + QStringLiteral(".lock"), raison))
         return echec(raison);
     enleverTemporairesAbandonnes(fichier);

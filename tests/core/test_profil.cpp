@@ -616,3 +616,49 @@ TEST(Profil, ALockThatIsNotAPlainFileIsNeitherFollowedNorTaken)
         EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini, Zelmoria.ini.lock, autre");
     }
 }
+
+namespace {
+// What a link holds, as written; "<not a link>" otherwise.
+std::string cibleDuLien(const QString& lien)
+{
+    char cible[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(lien).constData(), cible, sizeof cible);
+    return n < 0 ? "<not a link>" : std::string(cible, static_cast<size_t>(n));
+}
+} // namespace
+
+// A settings file reached through links (a classroom's file kept elsewhere): the file at the end of
+// the chain is changed in its own folder, and every link stays as it was. A relative target is taken
+// from the folder of the link that holds it, as the system takes it.
+TEST(Profil, ASettingsFileReachedThroughLinksIsWrittenWhereTheyLead)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QDir d(dossier.path());
+    ASSERT_TRUE(d.mkpath("partage"));
+    const struct { const char* lien; const char* cible; } liens[] = {
+        {"Zelmoria.ini", "b.ini"}, {"b.ini", "partage/lien.ini"}, {"partage/lien.ini", "scores.ini"}};
+    for (const auto& l : liens)
+        ASSERT_EQ(::symlink(l.cible, QFile::encodeName(d.filePath(l.lien)).constData()), 0) << l.lien;
+    const QString chemin = d.filePath("Zelmoria.ini");
+
+    // The file at the end is made where the chain leads, then changed there.
+    QString erreur;
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "150"}}, &erreur)) << erreur.toStdString();
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "90"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lire(d.filePath("partage/scores.ini")), "[Regions]\r\nScore=150\r\n[Rivieres]\r\nScore=90\r\n");
+    for (const auto& l : liens)
+        EXPECT_EQ(cibleDuLien(d.filePath(l.lien)), l.cible) << l.lien;
+    EXPECT_EQ(contenu(d.path()), "Zelmoria.ini, b.ini, partage");
+    EXPECT_EQ(contenu(d.filePath("partage")), "lien.ini, scores.ini");
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Rivieres", "Score"), "90");
+
+    // Links that lead back to themselves end in a message, and nothing is made.
+    ASSERT_EQ(::symlink("boucle2.ini", QFile::encodeName(d.filePath("boucle1.ini")).constData()), 0);
+    ASSERT_EQ(::symlink("boucle1.ini", QFile::encodeName(d.filePath("boucle2.ini")).constData()), 0);
+    EXPECT_FALSE(ecrireFichierProfil(d.filePath("boucle1.ini"), "Regions", {{"Score", "150"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("« %1 » n'a pas pu être écrit : ses liens forment une boucle")
+                                    .arg(QDir::toNativeSeparators(d.filePath("boucle1.ini")))))
+        << erreur.toStdString();
+    EXPECT_EQ(contenu(d.path()), "Zelmoria.ini, b.ini, boucle1.ini, boucle2.ini, partage");
+}
