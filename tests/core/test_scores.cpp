@@ -303,13 +303,24 @@ TEST_F(Scores, ARecordThatNoLongerBeatsWhatAnotherGameStoredIsNotWritten)
     EXPECT_EQ(G::MeilleurScore(1), "200");
     EXPECT_EQ(G::MeilleurNom(1), QStringLiteral("Zoé"));
 
-    // Equal points beat nothing either; the game's own points decide, not their rounded text: 133.33
-    // beats a stored 133, and is written as 133.
-    ASSERT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "A", "01/01/25"}));
-    EXPECT_FALSE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "B", "01/01/25"}, nullptr, 133.0));
-    EXPECT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "C", "01/01/25"}, nullptr, 400.0 / 3));
-    LireScores();
-    EXPECT_EQ(G::MeilleurNom(2), "C");
+    // The game's own points decide, not their rounded text shown and written: a record must be
+    // greater than the number stored.
+    const struct { const char* cas; const char* stocke; double points; bool ecrit; } cas[] = {
+        {"equal points", "133", 133.0, false},
+        {"133.33 points against 133", "133", 400.0 / 3, true},
+        {"169.23 points against 169", "169", 169.23, true},
+        {"168.6 points, shown 169, against 169", "169", 168.6, false},
+    };
+    for (const auto& c : cas) {
+        ASSERT_TRUE(zel::ecrireFichierProfil(G::FichierIni, "Departements", {{"Score", c.stocke}, {"Nom", "Avant"}}));
+        const QString affiche = zel::formatEntier(c.points);
+        QString message;
+        EXPECT_EQ(zel::EcrireMeilleurScore(G::JeuDépartements, {affiche, "Record", "01/01/25"}, &message, c.points), c.ecrit)
+            << c.cas << ": " << message.toStdString();
+        LireScores();
+        EXPECT_EQ(G::MeilleurNom(2), c.ecrit ? "Record" : "Avant") << c.cas;
+        EXPECT_EQ(G::MeilleurScore(2), c.ecrit ? affiche : QString::fromUtf8(c.stocke)) << c.cas;
+    }
     EXPECT_EQ(G::MeilleurScore(1), "200");
 }
 
@@ -389,5 +400,33 @@ TEST(FichierIni, ScoresReadWhileAnotherGameReplacesTheFileAreNeverMissing)
     waitpid(autre, &statut, 0);
     EXPECT_TRUE(enCours) << "the other game stopped replacing the file";
     EXPECT_EQ(manques, 0) << "reads that found no scores, out of " << lectures;
+    G::Réinitialiser();
+}
+
+// An installed game: the program's folder cannot hold the file, and the user's configuration folder
+// does, whichever of HOME and XDG_CONFIG_HOME names it. Most users have HOME alone.
+TEST(FichierIni, AnInstalledGameKeepsTheUsersScoresInTheirConfigurationFolder)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const QByteArray maison = QFile::encodeName(racine.filePath("maison")), xdg = QFile::encodeName(racine.filePath("xdg"));
+    const struct { const char* cas; QByteArray home, xdg; const char* dossier; } cas[] = {
+        {"HOME alone", maison, {}, "maison/.config"},
+        {"XDG_CONFIG_HOME alone", {}, xdg, "xdg"},
+        {"both", maison, xdg, "xdg"},
+    };
+    for (const auto& c : cas) {
+        const Environnement env(c.home, c.xdg);
+        G::Réinitialiser();
+        // A program folder that does not exist stands for one that cannot be written, also as root.
+        zel::fixerFichierIni(racine.filePath("programme"));
+        EXPECT_TRUE(G::FichierIni.startsWith(racine.filePath(c.dossier) + "/") && G::FichierIni.endsWith("/Zelmoria.ini"))
+            << c.cas << ": " << G::FichierIni.toStdString();
+        QString erreur;
+        EXPECT_TRUE(zel::EcrireMeilleurScore(G::JeuRégions, {"150", "Max", "05/03/24"}, &erreur))
+            << c.cas << ": " << erreur.toStdString();
+        EXPECT_EQ(zel::lireFichierProfil(G::FichierIni).valeur("Regions", "Score"), "150") << c.cas;
+        QDir(racine.filePath(c.dossier)).removeRecursively();
+    }
     G::Réinitialiser();
 }
