@@ -454,11 +454,20 @@ TEST(Profil, ASettingsFileBeyondItsBoundIsNeitherReadNorReplaced)
     EXPECT_TRUE(erreur.contains(QStringLiteral("plus que les 256 Ko"))) << erreur.toStdString();
     EXPECT_TRUE(lire(chemin) == gros);
 
-    // Just below the bound, it reads and is written.
-    const QByteArray juste = "[Regions]\r\nScore=150\r\n" + ligne.repeated(int((TailleMaxProfil - 100) / ligne.size()));
+    // At the bound exactly, it reads, and a change that keeps it there is written; one that would
+    // take it beyond is refused, as the file would then read as empty, every score seemingly lost.
+    const QByteArray entete = "[Regions]\r\nScore=150\r\n";
+    const QByteArray juste = entete + ";" + QByteArray(int(TailleMaxProfil) - int(entete.size()) - 3, 'x') + "\r\n";
+    ASSERT_EQ(juste.size(), TailleMaxProfil);
     ecrire(chemin, juste);
     EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "150");
     EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+    erreur.clear();
+    const QByteArray avant = lire(chemin);
+    EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Nom", "A"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("il fait 257 Ko, plus que les 256 Ko"))) << erreur.toStdString();
+    EXPECT_TRUE(lire(chemin) == avant);
 }
 
 // While another program holds the lock, the window's own work runs between two tries, and the wait
@@ -661,4 +670,84 @@ TEST(Profil, ASettingsFileReachedThroughLinksIsWrittenWhereTheyLead)
                                     .arg(QDir::toNativeSeparators(d.filePath("boucle1.ini")))))
         << erreur.toStdString();
     EXPECT_EQ(contenu(d.path()), "Zelmoria.ini, b.ini, boucle1.ini, boucle2.ini, partage");
+}
+
+// Eight programs change one file at once, each counting up its own key, over and over: one at a time
+// reads, changes and replaces the file, so that no count is lost, as it would be if two changes ever
+// read the same file.
+TEST(Profil, EightProgramsWritingAtOnceLoseNoChange)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    constexpr int ecrivains = 8, fois = 250;
+    int depart[2];
+    ASSERT_EQ(pipe(depart), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < ecrivains; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(depart[1]);
+            char c;
+            (void)!::read(depart[0], &c, 1); // all at once, when the parent closes the pipe
+            const QString cle = "k" + QString::number(i);
+            const auto compter = [&](FichierProfil& p) {
+                p.fixer("Course", cle, QString::number(p.valeur("Course", cle).toInt() + 1));
+                return true;
+            };
+            for (int n = 1; n <= fois; ++n) {
+                QString erreur;
+                if (modifierFichierProfil(chemin, compter, &erreur) != Modification::Faite) {
+                    std::fprintf(stderr, "%s\n", qPrintable(erreur));
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(depart[0]);
+    close(depart[1]);
+    for (const pid_t pid : pids) {
+        int statut = 0;
+        waitpid(pid, &statut, 0);
+        EXPECT_EQ(issue(statut), "change made");
+    }
+    const FichierProfil p = lireFichierProfil(chemin);
+    for (int i = 0; i < ecrivains; ++i)
+        EXPECT_EQ(p.valeur("Course", "k" + QString::number(i)).toStdString(), std::to_string(fois)) << "writer " << i;
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
+}
+
+// What a change leaves of the file: its permissions, and not one descriptor more in the process
+// that made it, whether the change was made or declined. (Checked by an ordinary user: root's
+// changes of permissions prove nothing.)
+TEST(Profil, AChangeKeepsTheFilesPermissionsAndLeavesNoDescriptorOpen)
+{
+    std::string raison;
+    if (!utilisateurOrdinaireDisponible(&raison))
+        GTEST_SKIP() << raison;
+    EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
+        const auto descripteurs = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        };
+        const QString chemin = QDir(racine).filePath("Zelmoria.ini");
+        for (const mode_t droits : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
+            ecrire(chemin, "[Regions]\r\nScore=1\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), droits), 0);
+            ASSERT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "2"}}));
+            struct stat etat {};
+            ASSERT_EQ(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+            EXPECT_EQ(etat.st_mode & 07777, droits) << "0" << std::oct << droits;
+        }
+
+        const qsizetype avant = descripteurs();
+        for (int n = 0; n < 20; ++n) {
+            EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", QString::number(n)}}));
+            EXPECT_EQ(modifierFichierProfil(chemin, [](FichierProfil&) { return false; }), Modification::Inutile);
+            lireFichierProfil(chemin);
+        }
+        EXPECT_EQ(descripteurs(), avant);
+    }));
 }
