@@ -8,6 +8,7 @@
 #include <functional>
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -750,4 +751,80 @@ TEST(Profil, AChangeKeepsTheFilesPermissionsAndLeavesNoDescriptorOpen)
         }
         EXPECT_EQ(descripteurs(), avant);
     }));
+}
+
+namespace {
+// Whether a tracer (strace) is attached to this process.
+bool trace()
+{
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith("TracerPid:"))
+            return ligne.mid(10).trimmed() != "0";
+    return false;
+}
+} // namespace
+
+// A change reaches the disk before it stands for the old file: the temporary file is synced after its
+// last write and before the rename, and the folder after the rename, which reaches the disk only with
+// it. Seen from outside by strace, where the system lets one process trace another.
+TEST(Profil, AChangeIsSyncedToTheDiskBeforeAndAfterItsRename)
+{
+    QTemporaryDir dossier, traces;
+    ASSERT_TRUE(dossier.isValid() && traces.isValid());
+    const QString reel = QFileInfo(dossier.path()).canonicalFilePath();
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    ecrire(chemin, "[Regions]\r\nScore=150\r\n");
+    const QByteArray sortie = QFile::encodeName(traces.filePath("strace"));
+
+    const pid_t ecrivain = fork();
+    ASSERT_GE(ecrivain, 0);
+    if (ecrivain == 0) {
+        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY); // where Yama lets only a parent trace
+        while (!trace())
+            usleep(1000);
+        _exit(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}) ? 0 : 1);
+    }
+    const pid_t traceur = fork();
+    ASSERT_GE(traceur, 0);
+    if (traceur == 0) {
+        const std::string pid = std::to_string(ecrivain);
+        execlp("strace", "strace", "-qq", "-y", "-e", "signal=none", "-e",
+               "trace=write,fsync,fdatasync,rename,renameat,renameat2", "-o", sortie.constData(), "-p", pid.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // strace ends with the process that it traces, or at once when it cannot trace it.
+    int statutTraceur = 0, statutEcrivain = 0;
+    waitpid(traceur, &statutTraceur, 0);
+    kill(ecrivain, SIGKILL);
+    waitpid(ecrivain, &statutEcrivain, 0);
+    if (WIFEXITED(statutTraceur) && WEXITSTATUS(statutTraceur) == 127)
+        GTEST_SKIP() << "strace is not installed: the order of the syncs cannot be seen";
+    if (WIFSIGNALED(statutEcrivain))
+        GTEST_SKIP() << "strace cannot trace a process here (" << issue(statutTraceur) << ")";
+    ASSERT_EQ(issue(statutEcrivain), "change made");
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+
+    // The calls on the temporary file, the file and the folder, in order.
+    QFile f(QString::fromLocal8Bit(sortie));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray temporaire = QFile::encodeName(reel + "/Zelmoria.ini.ecriture-");
+    QStringList appels;
+    for (const QByteArray& ligne : f.readAll().split('\n')) {
+        const QByteArray appel = ligne.left(ligne.indexOf('('));
+        const QByteArray sur = ligne.mid(ligne.indexOf('<') + 1, ligne.indexOf('>') - ligne.indexOf('<') - 1);
+        QString quoi;
+        if (appel.startsWith("rename") && ligne.contains(temporaire) && ligne.contains(QFile::encodeName(reel + "/Zelmoria.ini\"")))
+            quoi = "rename";
+        else if (sur.startsWith(temporaire))
+            quoi = QString::fromLatin1(appel) + " temporary";
+        else if (sur == QFile::encodeName(reel) && appel != "write")
+            quoi = QString::fromLatin1(appel) + " folder";
+        if (!quoi.isEmpty() && (appels.isEmpty() || appels.back() != quoi))
+            appels << quoi;
+    }
+    EXPECT_EQ(appels.join(", ").toStdString(), "write temporary, fsync temporary, rename, fsync folder");
 }
