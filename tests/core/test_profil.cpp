@@ -417,26 +417,28 @@ TEST(Profil, AWriterKilledInTheMiddleLeavesNothingInTheWayOfTheNext)
 // A full disk: the write fails, says so, and the file keeps every byte.
 TEST(Profil, AFullDiskLeavesTheFileAsItWasAndSaysWhy)
 {
-    PetitDisque disque;
     std::string raison;
-    if (!disque.monter(64 * 1024, &raison))
+    const auto resultat = surUnPetitDisque(64 * 1024, [](PetitDisque& disque) {
+        const QString chemin = disque.chemin("Zelmoria.ini");
+        const QByteArray avant = "[Autre programme]\r\ncle=1\r\n[Regions]\r\nScore=150\r\nNom=Zo\xE9\r\nDate=05/03/24\r\n";
+        ecrire(chemin, avant);
+        ASSERT_TRUE(disque.remplir());
+
+        QString erreur;
+        EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}, {"Nom", "Max"}}, &erreur));
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
+        EXPECT_TRUE(erreur.contains(QStringLiteral("le disque est plein"))) << erreur.toStdString();
+        EXPECT_EQ(lire(chemin), avant);
+        EXPECT_EQ(contenu(disque.chemin({})), "Zelmoria.ini, remplissage");
+
+        // Once there is room again, the same write goes through.
+        disque.vider();
+        EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
+        EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+    }, &raison);
+    if (!resultat)
         GTEST_SKIP() << raison;
-    const QString chemin = disque.chemin("Zelmoria.ini");
-    const QByteArray avant = "[Autre programme]\r\ncle=1\r\n[Regions]\r\nScore=150\r\nNom=Zo\xE9\r\nDate=05/03/24\r\n";
-    ecrire(chemin, avant);
-    ASSERT_TRUE(disque.remplir());
-
-    QString erreur;
-    EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}, {"Nom", "Max"}}, &erreur));
-    EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
-    EXPECT_TRUE(erreur.contains(QStringLiteral("le disque est plein"))) << erreur.toStdString();
-    EXPECT_EQ(lire(chemin), avant);
-    EXPECT_EQ(contenu(disque.chemin({})), "Zelmoria.ini, remplissage");
-
-    // Once there is room again, the same write goes through.
-    disque.vider();
-    EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
-    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+    EXPECT_TRUE(*resultat);
 }
 
 // A huge settings file is neither read whole nor replaced: it reads as empty, and a write says why.
