@@ -318,8 +318,8 @@ TEST_F(Scores, ARecordThatNoLongerBeatsWhatAnotherGameStoredIsNotWritten)
         EXPECT_EQ(zel::EcrireMeilleurScore(G::JeuDépartements, {affiche, "Record", "01/01/25"}, &message, c.points), c.ecrit)
             << c.cas << ": " << message.toStdString();
         LireScores();
-        EXPECT_EQ(G::MeilleurNom(2), c.ecrit ? "Record" : "Avant") << c.cas;
-        EXPECT_EQ(G::MeilleurScore(2), c.ecrit ? affiche : QString::fromUtf8(c.stocke)) << c.cas;
+        EXPECT_EQ(G::MeilleurNom(2).toStdString(), c.ecrit ? "Record" : "Avant") << c.cas;
+        EXPECT_EQ(G::MeilleurScore(2).toStdString(), c.ecrit ? affiche.toStdString() : c.stocke) << c.cas;
     }
     EXPECT_EQ(G::MeilleurScore(1), "200");
 }
