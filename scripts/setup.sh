@@ -18,6 +18,8 @@ paquets=(
   lintian appstream man-db
   # whole games under Xvfb, played from outside, and the whole-process figures against the floor
   xdotool dbus-daemon at-spi2-core libxcb-damage0-dev
+  # the settings file's syncs, seen in order from outside
+  strace
 )
 manquants=()
 for p in "${paquets[@]}"; do

@@ -2,13 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +44,14 @@ bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseI
 
 QString natif(const QString& chemin) { return QDir::toNativeSeparators(chemin); }
 
+// The folder of a path as it is written: QFileInfo folds "x/.." by the letter, where the system goes
+// through x, which may be a link.
+QString dossierDe(const QString& chemin)
+{
+    const qsizetype barre = chemin.lastIndexOf(u'/');
+    return barre < 0 ? QStringLiteral(".") : barre == 0 ? QStringLiteral("/") : chemin.left(barre);
+}
+
 // What went wrong with a system call, in the player's words where a player can act on it.
 QString raisonSysteme(int erreur)
 {
@@ -57,6 +66,8 @@ QString raisonSysteme(int erreur)
     }
 }
 
+QString pasUnFichier() { return QStringLiteral("ce n'est pas un fichier ordinaire"); }
+
 QString tropGrand(qint64 taille)
 {
     return QStringLiteral("il fait %1 Ko, plus que les %2 Ko qu'un fichier de scores peut faire")
@@ -64,28 +75,46 @@ QString tropGrand(qint64 taille)
         .arg(TailleMaxProfil / 1024);
 }
 
-// Reads a whole file of at most TailleMaxProfil bytes. `existe` tells a missing file apart from one
-// that cannot be read.
-bool lireOctets(const QString& chemin, QByteArray& octets, bool& existe, QString& raison)
+// What a read of a file found.
+enum class Lecture { Lue, Absente, Impossible };
+
+// Reads a whole file of at most TailleMaxProfil bytes. Only an open that fails for want of the file
+// says that there is none: QFile::exists() can answer "missing" while another program renames a new
+// file over the path. A pipe or a device is neither waited for nor read.
+Lecture lireOctets(const QString& chemin, QByteArray& octets, QString& raison)
 {
-    QFile f(chemin);
-    existe = f.exists();
-    if (!existe)
-        return false;
-    if (!f.open(QIODevice::ReadOnly)) {
-        raison = f.errorString();
-        return false;
+    octets.clear();
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Lecture::Absente;
+        raison = raisonSysteme(errno);
+        return Lecture::Impossible;
     }
-    octets = f.read(TailleMaxProfil + 1);
-    if (f.error() != QFileDevice::NoError) {
-        raison = f.errorString();
-        return false;
+    const auto finir = [&](Lecture l, const QString& pourquoi = {}) {
+        ::close(fd);
+        if (l == Lecture::Impossible)
+            raison = pourquoi;
+        return l;
+    };
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0)
+        return finir(Lecture::Impossible, raisonSysteme(errno));
+    if (!S_ISREG(etat.st_mode))
+        return finir(Lecture::Impossible, pasUnFichier());
+    char bloc[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloc, sizeof bloc);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return finir(Lecture::Impossible, raisonSysteme(errno));
+        if (n == 0)
+            return finir(Lecture::Lue);
+        octets.append(bloc, n);
+        if (octets.size() > TailleMaxProfil)
+            return finir(Lecture::Impossible, tropGrand(std::max<qint64>(etat.st_size, octets.size())));
     }
-    if (octets.size() > TailleMaxProfil) {
-        raison = tropGrand(f.size());
-        return false;
-    }
-    return true;
 }
 
 // The text of a profile file: UTF-8 or UTF-16 when it begins with their byte-order mark (as editors
@@ -121,6 +150,7 @@ public:
     ~Verrou()
     {
         if (fd_ >= 0) {
+            // In a folder with the sticky bit another account's lock stays: it is free all the same.
             ::unlink(QFile::encodeName(chemin_).constData());
             ::close(fd_);
         }
@@ -136,32 +166,66 @@ public:
         constexpr auto pas = std::chrono::milliseconds(10);
         const auto limite = std::chrono::steady_clock::now() + attenteMax;
         for (;;) {
-            const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            // Opened for reading, which is all that flock needs, so that any account that may replace
+            // the file can take a lock that another one made; never through a link, which another
+            // account may have planted to have a file made where it points.
+            int fd = ::open(nom.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                fd = ::open(nom.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0444);
+                if (fd < 0 && errno == EEXIST)
+                    continue; // another program made it meanwhile
+                // Readable by every account whatever this one's umask; it holds nothing.
+                if (fd >= 0)
+                    ::fchmod(fd, 0444);
+            }
+            int e = 0;
             if (fd < 0) {
-                raison = QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)")
-                             .arg(natif(chemin), raisonSysteme(errno));
-                return false;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                struct stat tenu {}, present {};
-                if (::fstat(fd, &tenu) == 0 && ::stat(nom.constData(), &present) == 0
-                    && tenu.st_dev == present.st_dev && tenu.st_ino == present.st_ino) {
-                    fd_ = fd;
-                    return true;
+                e = errno;
+                struct stat s {};
+                const bool present = ::lstat(nom.constData(), &s) == 0;
+                if (present && S_ISLNK(s.st_mode)) {
+                    raison = QStringLiteral("son verrou « %1 » est un lien symbolique, qui n'est jamais suivi : il "
+                                            "doit être effacé")
+                                 .arg(natif(chemin));
+                    return false;
                 }
-                ::close(fd); // its holder removed it meanwhile
-                continue;
-            }
-            const int e = errno;
-            ::close(fd);
-            if (e != EWOULDBLOCK && e != EINTR) {
-                raison = QStringLiteral("son verrou « %1 » ne peut pas être pris (%2)").arg(natif(chemin), raisonSysteme(e));
-                return false;
+                // One that another account has just made and not yet opened to all is waited for.
+                if (!present || e != EACCES) {
+                    raison = (present ? QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)")
+                                      : QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)"))
+                                 .arg(natif(chemin), raisonSysteme(e));
+                    return false;
+                }
+            } else {
+                struct stat tenu {};
+                if (::fstat(fd, &tenu) != 0 || !S_ISREG(tenu.st_mode)) {
+                    ::close(fd);
+                    raison = QStringLiteral("son verrou « %1 » n'est pas un fichier ordinaire").arg(natif(chemin));
+                    return false;
+                }
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    struct stat present {};
+                    if (::lstat(nom.constData(), &present) == 0 && tenu.st_dev == present.st_dev
+                        && tenu.st_ino == present.st_ino) {
+                        fd_ = fd;
+                        return true;
+                    }
+                    ::close(fd); // its holder removed it meanwhile
+                    continue;
+                }
+                e = errno;
+                ::close(fd);
+                if (e != EWOULDBLOCK && e != EINTR) {
+                    raison = QStringLiteral("son verrou « %1 » ne peut pas être pris (%2)").arg(natif(chemin), raisonSysteme(e));
+                    return false;
+                }
             }
             if (std::chrono::steady_clock::now() >= limite) {
-                raison = QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
-                             .arg(attenteMax.count())
-                             .arg(natif(chemin));
+                raison = e == EACCES ? QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)")
+                                           .arg(natif(chemin), raisonSysteme(e))
+                                     : QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
+                                           .arg(attenteMax.count())
+                                           .arg(natif(chemin));
                 return false;
             }
             if (attenteVerrou())
@@ -175,22 +239,59 @@ private:
     int fd_ = -1;
 };
 
+// The file that a path leads to through a chain of links, each followed as the system follows it (a
+// relative target from the folder of the link that holds it), so that the file itself is replaced and
+// every link stays. False, with the reason, when the chain does not end.
+bool suivreLiens(const QString& chemin, QString& fichier, QString& raison)
+{
+    constexpr int liensMax = 40; // the system's own bound on a chain
+    fichier = chemin;
+    for (int suivis = 0;; ++suivis) {
+        const QByteArray nom = QFile::encodeName(fichier);
+        struct stat etat {};
+        if (::lstat(nom.constData(), &etat) != 0 || !S_ISLNK(etat.st_mode))
+            return true;
+        if (suivis == liensMax) {
+            raison = QStringLiteral("ses liens forment une boucle (ou une suite de plus de %1 liens)").arg(liensMax);
+            return false;
+        }
+        QByteArray cible(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(nom.constData(), cible.data(), static_cast<size_t>(cible.size()));
+        if (n < 0 || n == cible.size()) {
+            raison = QStringLiteral("le lien « %1 » ne peut pas être lu (%2)")
+                         .arg(natif(fichier), raisonSysteme(n < 0 ? errno : ENAMETOOLONG));
+            return false;
+        }
+        cible.truncate(n);
+        const QString suite = QFile::decodeName(cible);
+        fichier = suite.startsWith(u'/') ? suite : dossierDe(fichier) + u'/' + suite;
+    }
+}
+
 // The temporary files of this file's writes: "<name>.ecriture-" and six letters or digits.
-QString prefixeTemporaire(const QString& chemin) { return QFileInfo(chemin).fileName() + QStringLiteral(".ecriture-"); }
+QString prefixeTemporaire(const QString& chemin)
+{
+    return chemin.sliced(chemin.lastIndexOf(u'/') + 1) + QStringLiteral(".ecriture-");
+}
 
 // Under the lock no write of this file is under way: a temporary file of one is what a killed
 // write left behind.
 void enleverTemporairesAbandonnes(const QString& chemin)
 {
-    QDir dossier = QFileInfo(chemin).absoluteDir();
-    const QString prefixe = prefixeTemporaire(chemin);
-    const QStringList restes =
-        dossier.entryList({prefixe + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& n : restes) {
-        const QStringView fin = QStringView(n).sliced(prefixe.size());
-        if (std::all_of(fin.begin(), fin.end(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 0x80); }))
-            dossier.remove(n);
+    DIR* dossier = ::opendir(QFile::encodeName(dossierDe(chemin)).constData());
+    if (!dossier)
+        return;
+    const QByteArray prefixe = QFile::encodeName(prefixeTemporaire(chemin));
+    while (const dirent* entree = ::readdir(dossier)) {
+        const QByteArrayView nom(entree->d_name);
+        if (!nom.startsWith(prefixe) || nom.size() != prefixe.size() + 6)
+            continue;
+        const QByteArrayView fin = nom.sliced(prefixe.size());
+        if (std::all_of(fin.begin(), fin.end(),
+                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+            ::unlinkat(::dirfd(dossier), entree->d_name, 0);
     }
+    ::closedir(dossier);
 }
 
 bool ecrireTout(int fd, const QByteArray& octets)
@@ -226,7 +327,7 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         QString suffixe;
         for (int i = 0; i < 6; ++i)
             suffixe += QLatin1Char(lettres[QRandomGenerator::global()->bounded(int(sizeof lettres) - 1)]);
-        temporaire = QFile::encodeName(QFileInfo(chemin).absoluteDir().filePath(prefixeTemporaire(chemin) + suffixe));
+        temporaire = QFile::encodeName(dossierDe(chemin) + u'/' + prefixeTemporaire(chemin) + suffixe);
         fd = ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -250,11 +351,23 @@ bool remplacer(const QString& chemin, const QByteArray& octets, QString& raison)
         pauseAvantRemplacement()();
     const int fermeture = ::close(fd);
     fd = -1;
-    if (fermeture != 0 || ::rename(temporaire.constData(), cible.constData()) != 0)
+    if (fermeture != 0)
         return abandonner(errno);
+    if (::rename(temporaire.constData(), cible.constData()) != 0) {
+        const int e = errno;
+        abandonner(e);
+        // A shared folder with the sticky bit (as /tmp) lets only a file's owner replace it.
+        struct stat d {};
+        if ((e == EPERM || e == EACCES) && existe && ancien.st_uid != ::geteuid()
+            && ::stat(QFile::encodeName(dossierDe(chemin)).constData(), &d) == 0 && (d.st_mode & S_ISVTX)
+            && d.st_uid != ::geteuid())
+            raison = QStringLiteral("il appartient à un autre compte, et son dossier « %1 » ne permet qu'au "
+                                    "propriétaire d'un fichier de le remplacer (le dossier a le bit « sticky »)")
+                         .arg(natif(dossierDe(chemin)));
+        return false;
+    }
     // The rename itself reaches the disk only with the folder.
-    const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dossier = ::open(QFile::encodeName(dossierDe(chemin)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dossier >= 0) {
         const bool synchronise = ::fsync(dossier) == 0 || errno == EINVAL || errno == ENOTSUP;
         const int e = errno;
@@ -403,11 +516,19 @@ QByteArray FichierProfil::octets() const
 FichierProfil lireFichierProfil(const QString& chemin)
 {
     QByteArray octets;
-    bool existe = false;
     QString raison;
-    if (!lireOctets(chemin, octets, existe, raison))
+    if (lireOctets(chemin, octets, raison) != Lecture::Lue)
         return {};
     return FichierProfil::depuisOctets(octets);
+}
+
+bool fichierAbsent(const QString& chemin)
+{
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool absent = fd < 0 && errno == ENOENT;
+    if (fd >= 0)
+        ::close(fd);
+    return absent;
 }
 
 Modification modifierFichierProfil(const QString& chemin, const std::function<bool(FichierProfil&)>& changer,
@@ -420,16 +541,18 @@ Modification modifierFichierProfil(const QString& chemin, const std::function<bo
     };
 
     // A link to the file leads to the file it names, which is replaced in its own folder.
-    QString fichier = chemin;
-    if (const QFileInfo lien(chemin); lien.isSymLink())
-        fichier = lien.symLinkTarget();
+    QString fichier, raison;
+    if (!suivreLiens(chemin, fichier, raison))
+        return echec(raison);
 
-    const QString dossier = QFileInfo(fichier).absolutePath();
-    if (!QDir().mkpath(dossier))
+    const QString dossier = dossierDe(fichier);
+    // QDir folds "x/.." by the letter: it makes only a folder that is missing.
+    struct stat etatDossier {};
+    if ((::stat(QFile::encodeName(dossier).constData(), &etatDossier) != 0 || !S_ISDIR(etatDossier.st_mode))
+        && !QDir().mkpath(dossier))
         return echec(QStringLiteral("le dossier « %1 » ne peut pas être créé").arg(natif(dossier)));
 
     Verrou verrou;
-    QString raison;
     if (!verrou.prendre(fichier + QStringLiteral(".lock"), raison))
         return echec(raison);
     enleverTemporairesAbandonnes(fichier);
@@ -437,10 +560,10 @@ Modification modifierFichierProfil(const QString& chemin, const std::function<bo
     // Every other line of the file must survive: a file that exists but cannot be read is not
     // overwritten.
     QByteArray ancien;
-    bool existe = false;
-    if (!lireOctets(fichier, ancien, existe, raison) && existe)
+    const Lecture lecture = lireOctets(fichier, ancien, raison);
+    if (lecture == Lecture::Impossible)
         return echec(QStringLiteral("il ne peut pas être lu (%1)").arg(raison));
-    if (!existe && !depart.isEmpty() && !lireOctets(depart, ancien, existe, raison) && existe)
+    if (lecture == Lecture::Absente && !depart.isEmpty() && lireOctets(depart, ancien, raison) == Lecture::Impossible)
         return echec(QStringLiteral("le fichier « %1 », dont il reprend les lignes, ne peut pas être lu (%2)")
                          .arg(natif(depart), raison));
 

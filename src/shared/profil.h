@@ -65,6 +65,11 @@ private:
 // reads as an empty one.
 FichierProfil lireFichierProfil(const QString& chemin);
 
+// Whether there is no file at that path: only an open that fails for want of one says so. A test
+// apart from the open (QFile::exists()) can miss a file that another program renames over the path
+// at that instant.
+bool fichierAbsent(const QString& chemin);
+
 // What came of modifierFichierProfil.
 enum class Modification {
     Faite,    // the file was replaced by the changed one
@@ -79,9 +84,12 @@ enum class Modification {
 // included) cancels the replacement and leaves the old file byte for byte. The folder is created
 // when missing; a file that does not exist yet starts from the lines of `depart` when one is given.
 // A file that exists but cannot be read, or is too large (or such a `depart`), is never replaced:
-// its other lines would be lost. The lock is the file "<chemin>.lock", removed after each change; a
-// lock left by a killed process is free again. Temporary files that a killed write left behind are
-// removed by the next change.
+// its other lines would be lost. A path that is a link, or a chain of links, leads to the file at its
+// end, which is changed in its own folder; the links stay. The lock is the file "<file>.lock" beside
+// it, removed after each change: any account that may replace the file can take it, whoever made it,
+// and one left by a killed process is free again; a link or anything but a plain file there is
+// refused, never followed. Temporary files that a killed write left behind are removed by the next
+// change.
 Modification modifierFichierProfil(const QString& chemin, const std::function<bool(FichierProfil&)>& changer,
                                    QString* erreur = nullptr, const QString& depart = {});
 

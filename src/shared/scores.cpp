@@ -71,7 +71,7 @@ QString cheminFichierIni(const QString& dossierProgramme)
     const QFileInfo fichier(QDir(dossierProgramme).filePath(nom));
     // A new file needs a writable folder; an existing one is replaced through a temporary file beside
     // it, which needs the folder too, so the file's own permission alone is not enough.
-    if (dossier.isDir() && dossier.isWritable() && (!fichier.exists() || fichier.isWritable()))
+    if (dossier.isDir() && dossier.isWritable() && (fichierAbsent(fichier.filePath()) || fichier.isWritable()))
         return fichier.absoluteFilePath();
 #ifdef Q_OS_UNIX
     // Without them Qt falls back on the root folder, "/.config": no place for a user's scores.
@@ -107,7 +107,7 @@ void fixerFichierIni(const QString& dossierProgramme)
 QString fichierIniLu()
 {
     const QString& f = ZelGlobal::FichierIni;
-    if (f == fichierUtilisateur() && !fichierProgramme().isEmpty() && (f.isEmpty() || !QFileInfo::exists(f)))
+    if (f == fichierUtilisateur() && !fichierProgramme().isEmpty() && (f.isEmpty() || fichierAbsent(f)))
         return fichierProgramme();
     return f;
 }

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "shared/profil.h"
@@ -289,25 +293,30 @@ TEST(Profil, AFileSavedByAnEditorReadsAndIsWrittenBackAsWindowsWritesIt)
 
 namespace {
 
-// The names of a folder's entries, files and links alike.
-QStringList contenu(const QString& dossier)
+// The names of a folder's entries, files and links alike, in order: "a, b".
+std::string contenu(const QString& dossier)
 {
-    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dossier)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(", ")
+        .toStdString();
 }
 
 // A child process that changes the file, and stops once its change is written and synced, before it
 // replaces the file: it says so through a pipe, then waits for as long as it is told to (or until it
-// is killed). Its exit status tells whether its change was made.
+// is killed). Its exit status tells whether its change was made (3: `preparer`, run first, failed).
 struct Ecrivain {
     pid_t pid = -1;
     int tube[2] = {-1, -1};
 
-    void lancer(const std::function<bool()>& ecrire, int pauseMs)
+    void lancer(const std::function<bool()>& ecrire, int pauseMs, const std::function<bool()>& preparer = {})
     {
         ASSERT_EQ(pipe(tube), 0);
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            if (preparer && !preparer())
+                _exit(3);
             imposerPauseAvantRemplacement([&] {
                 const char c = 'x';
                 (void)!::write(tube[1], &c, 1);
@@ -332,6 +341,29 @@ struct Ecrivain {
     }
 };
 
+// An exit status, as a test failure reads it.
+std::string issue(int statut)
+{
+    if (WIFSIGNALED(statut))
+        return "killed by signal " + std::to_string(WTERMSIG(statut));
+    switch (WEXITSTATUS(statut)) {
+    case 0: return "change made";
+    case 1: return "change refused";
+    case 3: return "could not become its account";
+    default: return "exit status " + std::to_string(WEXITSTATUS(statut));
+    }
+}
+
+// Writes, and tells why not on the error output.
+bool ecrireOuDire(const QString& chemin, const QString& section, const Valeurs& valeurs)
+{
+    QString erreur;
+    const bool fait = ecrireFichierProfil(chemin, section, valeurs, &erreur);
+    if (!fait)
+        std::fprintf(stderr, "%s\n", qPrintable(erreur));
+    return fait;
+}
+
 } // namespace
 
 // Two programs change the same file at once: the second waits for the first, then reads the file
@@ -352,7 +384,7 @@ TEST(Profil, TwoProgramsWritingAtOnceKeepBothChanges)
     ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
 
     EXPECT_EQ(lire(chemin), "; garder\r\n[Regions]\r\nScore=150\r\n[Departements]\r\nScore=120\r\n");
-    EXPECT_EQ(contenu(dossier.path()), QStringList{"Zelmoria.ini"}); // no lock, no temporary file left
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini"); // no lock, no temporary file left
 }
 
 // A program killed in the middle of a change leaves its lock and its temporary file: the next change
@@ -370,38 +402,43 @@ TEST(Profil, AWriterKilledInTheMiddleLeavesNothingInTheWayOfTheNext)
     ASSERT_TRUE(tue.pret());
     kill(tue.pid, SIGKILL);
     tue.finir();
-    ASSERT_EQ(contenu(dossier.path()).size(), 3) << contenu(dossier.path()).join(", ").toStdString();
+    ASSERT_TRUE(QRegularExpression("^Zelmoria\\.ini, Zelmoria\\.ini\\.ecriture-\\w{6}, Zelmoria\\.ini\\.lock$")
+                    .match(QString::fromStdString(contenu(dossier.path())))
+                    .hasMatch())
+        << contenu(dossier.path());
     EXPECT_EQ(lire(chemin), avant);
 
     QString erreur;
     ASSERT_TRUE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "90"}}, &erreur)) << erreur.toStdString();
     EXPECT_EQ(lire(chemin), avant + "[Rivieres]\r\nScore=90\r\n");
-    EXPECT_EQ(contenu(dossier.path()), QStringList{"Zelmoria.ini"});
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
 }
 
 // A full disk: the write fails, says so, and the file keeps every byte.
 TEST(Profil, AFullDiskLeavesTheFileAsItWasAndSaysWhy)
 {
-    PetitDisque disque;
     std::string raison;
-    if (!disque.monter(64 * 1024, &raison))
+    const auto resultat = surUnPetitDisque(64 * 1024, [](PetitDisque& disque) {
+        const QString chemin = disque.chemin("Zelmoria.ini");
+        const QByteArray avant = "[Autre programme]\r\ncle=1\r\n[Regions]\r\nScore=150\r\nNom=Zo\xE9\r\nDate=05/03/24\r\n";
+        ecrire(chemin, avant);
+        ASSERT_TRUE(disque.remplir());
+
+        QString erreur;
+        EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}, {"Nom", "Max"}}, &erreur));
+        EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
+        EXPECT_TRUE(erreur.contains(QStringLiteral("le disque est plein"))) << erreur.toStdString();
+        EXPECT_EQ(lire(chemin), avant);
+        EXPECT_EQ(contenu(disque.chemin({})), "Zelmoria.ini, remplissage");
+
+        // Once there is room again, the same write goes through.
+        disque.vider();
+        EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
+        EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+    }, &raison);
+    if (!resultat)
         GTEST_SKIP() << raison;
-    const QString chemin = disque.chemin("Zelmoria.ini");
-    const QByteArray avant = "[Autre programme]\r\ncle=1\r\n[Regions]\r\nScore=150\r\nNom=Zo\xE9\r\nDate=05/03/24\r\n";
-    ecrire(chemin, avant);
-    ASSERT_TRUE(disque.remplir());
-
-    QString erreur;
-    EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}, {"Nom", "Max"}}, &erreur));
-    EXPECT_TRUE(erreur.contains(QDir::toNativeSeparators(chemin))) << erreur.toStdString();
-    EXPECT_TRUE(erreur.contains(QStringLiteral("le disque est plein"))) << erreur.toStdString();
-    EXPECT_EQ(lire(chemin), avant);
-    EXPECT_EQ(contenu(disque.chemin({})), (QStringList{"Zelmoria.ini", "remplissage"}));
-
-    // Once there is room again, the same write goes through.
-    disque.vider();
-    EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
-    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+    EXPECT_TRUE(*resultat);
 }
 
 // A huge settings file is neither read whole nor replaced: it reads as empty, and a write says why.
@@ -420,11 +457,20 @@ TEST(Profil, ASettingsFileBeyondItsBoundIsNeitherReadNorReplaced)
     EXPECT_TRUE(erreur.contains(QStringLiteral("plus que les 256 Ko"))) << erreur.toStdString();
     EXPECT_TRUE(lire(chemin) == gros);
 
-    // Just below the bound, it reads and is written.
-    const QByteArray juste = "[Regions]\r\nScore=150\r\n" + ligne.repeated(int((TailleMaxProfil - 100) / ligne.size()));
+    // At the bound exactly, it reads, and a change that keeps it there is written; one that would
+    // take it beyond is refused, as the file would then read as empty, every score seemingly lost.
+    const QByteArray entete = "[Regions]\r\nScore=150\r\n";
+    const QByteArray juste = entete + ";" + QByteArray(int(TailleMaxProfil) - int(entete.size()) - 3, 'x') + "\r\n";
+    ASSERT_EQ(juste.size(), TailleMaxProfil);
     ecrire(chemin, juste);
     EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "150");
     EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+    erreur.clear();
+    const QByteArray avant = lire(chemin);
+    EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Nom", "A"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("il fait 257 Ko, plus que les 256 Ko"))) << erreur.toStdString();
+    EXPECT_TRUE(lire(chemin) == avant);
 }
 
 // While another program holds the lock, the window's own work runs between two tries, and the wait
@@ -458,4 +504,329 @@ TEST(Profil, WaitingForTheLockLetsTheWindowWorkAndEndsOnTime)
     bloque.finir();
     fixerAttenteVerrou({});
     EXPECT_EQ(lire(chemin), "[Regions]\r\nScore=150\r\n[Rivieres]\r\nScore=90\r\n");
+}
+
+// A folder shared by two accounts (a classroom's): each one's change waits for the lock that the
+// other holds and then goes through, whoever made the lock and whatever the umask; a lock that a
+// killed game of the other account left is free at once.
+TEST(Profil, TwoAccountsSharingAFolderTakeEachOthersLock)
+{
+    Compte eleveA, eleveB;
+    std::string raison;
+    if (!deuxComptesOrdinaires(eleveA, eleveB, &raison))
+        GTEST_SKIP() << raison;
+    for (const mode_t masque : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE("umask 0" + std::to_string(masque >> 3 & 7) + std::to_string(masque & 7));
+        QTemporaryDir dossier;
+        ASSERT_TRUE(dossier.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 0777), 0);
+        const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+        ecrire(chemin, "; classe\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), 0666), 0);
+        const auto comme = [masque](const Compte& compte) {
+            return [masque, compte] {
+                ::umask(masque);
+                return devenir(compte);
+            };
+        };
+
+        Ecrivain premier;
+        premier.lancer([&] { return ecrireOuDire(chemin, "Regions", {{"Score", "150"}}); }, 300, comme(eleveA));
+        ASSERT_TRUE(premier.pret());
+        Ecrivain second;
+        second.lancer([&] { return ecrireOuDire(chemin, "Departements", {{"Score", "120"}}); }, 0, comme(eleveB));
+        EXPECT_EQ(issue(second.finir()), "change made");
+        EXPECT_EQ(issue(premier.finir()), "change made");
+        EXPECT_EQ(lire(chemin), "; classe\r\n[Regions]\r\nScore=150\r\n[Departements]\r\nScore=120\r\n");
+
+        Ecrivain tue;
+        tue.lancer([&] { return ecrireOuDire(chemin, "Regions", {{"Score", "999"}}); }, 60000, comme(eleveA));
+        ASSERT_TRUE(tue.pret());
+        kill(tue.pid, SIGKILL);
+        tue.finir();
+        ASSERT_NE(contenu(dossier.path()).find("Zelmoria.ini.lock"), std::string::npos) << contenu(dossier.path());
+        Ecrivain apres;
+        apres.lancer([&] { return ecrireOuDire(chemin, "Rivieres", {{"Score", "90"}}); }, 0, comme(eleveB));
+        EXPECT_EQ(issue(apres.finir()), "change made");
+        EXPECT_EQ(lireFichierProfil(chemin).valeur("Rivieres", "Score"), "90");
+        EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "150");
+        EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
+    }
+}
+
+// A folder with the sticky bit (as /tmp) lets no account replace a file that another one owns: the
+// refusal says so, and the file stays as it was.
+TEST(Profil, AStickyFolderRefusesToReplaceAnotherAccountsFileAndSaysWhy)
+{
+    Compte eleveA, eleveB;
+    std::string raison;
+    if (!deuxComptesOrdinaires(eleveA, eleveB, &raison))
+        GTEST_SKIP() << raison;
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 01777), 0);
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    const QByteArray avant = "[Regions]\r\nScore=150\r\n";
+    ecrire(chemin, avant);
+    const QByteArray nom = QFile::encodeName(chemin);
+    ASSERT_EQ(::chmod(nom.constData(), 0666), 0);
+    ASSERT_EQ(::chown(nom.constData(), eleveA.uid, eleveA.gid), 0);
+
+    Ecrivain refuse;
+    refuse.lancer(
+        [&] {
+            QString erreur;
+            const bool fait = ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur);
+            const bool ditPourquoi = erreur.contains(
+                QStringLiteral("il appartient à un autre compte, et son dossier « %1 » ne permet qu'au propriétaire "
+                               "d'un fichier de le remplacer (le dossier a le bit « sticky »)")
+                    .arg(QDir::toNativeSeparators(dossier.path())));
+            if (!ditPourquoi)
+                std::fprintf(stderr, "%s\n", qPrintable(erreur));
+            return fait || !ditPourquoi;
+        },
+        0, [&] { return devenir(eleveB); });
+    EXPECT_EQ(issue(refuse.finir()), "change refused");
+    EXPECT_EQ(lire(chemin), avant);
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
+}
+
+// Another account may plant a link where the lock goes, to have the game make a file where it points,
+// or a pipe, that an open would wait on: the lock is neither followed nor taken, and the write says why.
+TEST(Profil, ALockThatIsNotAPlainFileIsNeitherFollowedNorTaken)
+{
+    const struct {
+        const char* cas;
+        std::function<bool(const QString& lock, const QString& dossier)> poser;
+        const char* message;
+    } cas[] = {
+        {"a link to nowhere", [](const QString& v, const QString& d) { return QFile::link(QDir(d).filePath("cible"), v); },
+         "est un lien symbolique, qui n'est jamais suivi"},
+        {"a link to a file", [](const QString& v, const QString& d) { return QFile::link(QDir(d).filePath("autre"), v); },
+         "est un lien symbolique, qui n'est jamais suivi"},
+        {"a named pipe", [](const QString& v, const QString&) { return ::mkfifo(QFile::encodeName(v).constData(), 0666) == 0; },
+         "n'est pas un fichier ordinaire"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QTemporaryDir dossier;
+        ASSERT_TRUE(dossier.isValid());
+        const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+        const QByteArray avant = "[Regions]\r\nScore=150\r\n";
+        ecrire(chemin, avant);
+        ecrire(QDir(dossier.path()).filePath("autre"), "autre");
+        const QString verrou = chemin + ".lock";
+        ASSERT_TRUE(c.poser(verrou, dossier.path()));
+
+        QString erreur;
+        EXPECT_FALSE(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}, &erreur));
+        EXPECT_TRUE(erreur.contains(QStringLiteral("son verrou « %1 » %2")
+                                        .arg(QDir::toNativeSeparators(verrou), QString::fromUtf8(c.message))))
+            << erreur.toStdString();
+        EXPECT_EQ(lire(chemin), avant);
+        EXPECT_EQ(lire(QDir(dossier.path()).filePath("autre")), "autre");
+        EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini, Zelmoria.ini.lock, autre");
+    }
+}
+
+namespace {
+// What a link holds, as written; "<not a link>" otherwise.
+std::string cibleDuLien(const QString& lien)
+{
+    char cible[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(lien).constData(), cible, sizeof cible);
+    return n < 0 ? "<not a link>" : std::string(cible, static_cast<size_t>(n));
+}
+} // namespace
+
+// A settings file reached through links (a classroom's file kept elsewhere): the file at the end of
+// the chain is changed in its own folder, and every link stays as it was. A relative target is taken
+// from the folder of the link that holds it, as the system takes it.
+TEST(Profil, ASettingsFileReachedThroughLinksIsWrittenWhereTheyLead)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QDir d(dossier.path());
+    ASSERT_TRUE(d.mkpath("partage"));
+    const struct { const char* lien; const char* cible; } liens[] = {
+        {"Zelmoria.ini", "b.ini"}, {"b.ini", "partage/lien.ini"}, {"partage/lien.ini", "scores.ini"}};
+    for (const auto& l : liens)
+        ASSERT_EQ(::symlink(l.cible, QFile::encodeName(d.filePath(l.lien)).constData()), 0) << l.lien;
+    const QString chemin = d.filePath("Zelmoria.ini");
+
+    // The file at the end is made where the chain leads, then changed there.
+    QString erreur;
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "150"}}, &erreur)) << erreur.toStdString();
+    ASSERT_TRUE(ecrireFichierProfil(chemin, "Rivieres", {{"Score", "90"}}, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(lire(d.filePath("partage/scores.ini")), "[Regions]\r\nScore=150\r\n[Rivieres]\r\nScore=90\r\n");
+    for (const auto& l : liens)
+        EXPECT_EQ(cibleDuLien(d.filePath(l.lien)), l.cible) << l.lien;
+    EXPECT_EQ(contenu(d.path()), "Zelmoria.ini, b.ini, partage");
+    EXPECT_EQ(contenu(d.filePath("partage")), "lien.ini, scores.ini");
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Rivieres", "Score"), "90");
+
+    // Links that lead back to themselves end in a message, and nothing is made.
+    ASSERT_EQ(::symlink("boucle2.ini", QFile::encodeName(d.filePath("boucle1.ini")).constData()), 0);
+    ASSERT_EQ(::symlink("boucle1.ini", QFile::encodeName(d.filePath("boucle2.ini")).constData()), 0);
+    EXPECT_FALSE(ecrireFichierProfil(d.filePath("boucle1.ini"), "Regions", {{"Score", "150"}}, &erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("« %1 » n'a pas pu être écrit : ses liens forment une boucle")
+                                    .arg(QDir::toNativeSeparators(d.filePath("boucle1.ini")))))
+        << erreur.toStdString();
+    EXPECT_EQ(contenu(d.path()), "Zelmoria.ini, b.ini, boucle1.ini, boucle2.ini, partage");
+}
+
+// Eight programs change one file at once, each counting up its own key, over and over: one at a time
+// reads, changes and replaces the file, so that no count is lost, as it would be if two changes ever
+// read the same file.
+TEST(Profil, EightProgramsWritingAtOnceLoseNoChange)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    constexpr int ecrivains = 8, fois = 250;
+    int depart[2];
+    ASSERT_EQ(pipe(depart), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < ecrivains; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(depart[1]);
+            char c;
+            (void)!::read(depart[0], &c, 1); // all at once, when the parent closes the pipe
+            const QString cle = "k" + QString::number(i);
+            const auto compter = [&](FichierProfil& p) {
+                p.fixer("Course", cle, QString::number(p.valeur("Course", cle).toInt() + 1));
+                return true;
+            };
+            for (int n = 1; n <= fois; ++n) {
+                QString erreur;
+                if (modifierFichierProfil(chemin, compter, &erreur) != Modification::Faite) {
+                    std::fprintf(stderr, "%s\n", qPrintable(erreur));
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(depart[0]);
+    close(depart[1]);
+    for (const pid_t pid : pids) {
+        int statut = 0;
+        waitpid(pid, &statut, 0);
+        EXPECT_EQ(issue(statut), "change made");
+    }
+    const FichierProfil p = lireFichierProfil(chemin);
+    for (int i = 0; i < ecrivains; ++i)
+        EXPECT_EQ(p.valeur("Course", "k" + QString::number(i)).toStdString(), std::to_string(fois)) << "writer " << i;
+    EXPECT_EQ(contenu(dossier.path()), "Zelmoria.ini");
+}
+
+// What a change leaves of the file: its permissions, and not one descriptor more in the process
+// that made it, whether the change was made or declined. (Checked by an ordinary user: root's
+// changes of permissions prove nothing.)
+TEST(Profil, AChangeKeepsTheFilesPermissionsAndLeavesNoDescriptorOpen)
+{
+    std::string raison;
+    if (!utilisateurOrdinaireDisponible(&raison))
+        GTEST_SKIP() << raison;
+    EXPECT_TRUE(commeUtilisateurOrdinaire([](const QString& racine) {
+        const auto descripteurs = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        };
+        const QString chemin = QDir(racine).filePath("Zelmoria.ini");
+        for (const mode_t droits : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
+            ecrire(chemin, "[Regions]\r\nScore=1\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), droits), 0);
+            ASSERT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", "2"}}));
+            struct stat etat {};
+            ASSERT_EQ(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+            EXPECT_EQ(etat.st_mode & 07777, droits) << "0" << std::oct << droits;
+        }
+
+        const qsizetype avant = descripteurs();
+        for (int n = 0; n < 20; ++n) {
+            EXPECT_TRUE(ecrireFichierProfil(chemin, "Regions", {{"Score", QString::number(n)}}));
+            EXPECT_EQ(modifierFichierProfil(chemin, [](FichierProfil&) { return false; }), Modification::Inutile);
+            lireFichierProfil(chemin);
+        }
+        EXPECT_EQ(descripteurs(), avant);
+    }));
+}
+
+namespace {
+// Whether a tracer (strace) is attached to this process.
+bool trace()
+{
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith("TracerPid:"))
+            return ligne.mid(10).trimmed() != "0";
+    return false;
+}
+} // namespace
+
+// A change reaches the disk before it stands for the old file: the temporary file is synced after its
+// last write and before the rename, and the folder after the rename, which reaches the disk only with
+// it. Seen from outside by strace, where the system lets one process trace another.
+TEST(Profil, AChangeIsSyncedToTheDiskBeforeAndAfterItsRename)
+{
+    QTemporaryDir dossier, traces;
+    ASSERT_TRUE(dossier.isValid() && traces.isValid());
+    const QString reel = QFileInfo(dossier.path()).canonicalFilePath();
+    const QString chemin = QDir(dossier.path()).filePath("Zelmoria.ini");
+    ecrire(chemin, "[Regions]\r\nScore=150\r\n");
+    const QByteArray sortie = QFile::encodeName(traces.filePath("strace"));
+
+    const pid_t ecrivain = fork();
+    ASSERT_GE(ecrivain, 0);
+    if (ecrivain == 0) {
+        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY); // where Yama lets only a parent trace
+        while (!trace())
+            usleep(1000);
+        _exit(ecrireFichierProfil(chemin, "Regions", {{"Score", "160"}}) ? 0 : 1);
+    }
+    const pid_t traceur = fork();
+    ASSERT_GE(traceur, 0);
+    if (traceur == 0) {
+        const std::string pid = std::to_string(ecrivain);
+        execlp("strace", "strace", "-qq", "-y", "-e", "signal=none", "-e",
+               "trace=write,fsync,fdatasync,rename,renameat,renameat2", "-o", sortie.constData(), "-p", pid.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // strace ends with the process that it traces, or at once when it cannot trace it.
+    int statutTraceur = 0, statutEcrivain = 0;
+    waitpid(traceur, &statutTraceur, 0);
+    kill(ecrivain, SIGKILL);
+    waitpid(ecrivain, &statutEcrivain, 0);
+    if (WIFEXITED(statutTraceur) && WEXITSTATUS(statutTraceur) == 127)
+        GTEST_SKIP() << "strace is not installed: the order of the syncs cannot be seen";
+    if (WIFSIGNALED(statutEcrivain))
+        GTEST_SKIP() << "strace cannot trace a process here (" << issue(statutTraceur) << ")";
+    ASSERT_EQ(issue(statutEcrivain), "change made");
+    EXPECT_EQ(lireFichierProfil(chemin).valeur("Regions", "Score"), "160");
+
+    // The calls on the temporary file, the file and the folder, in order.
+    QFile f(QString::fromLocal8Bit(sortie));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray temporaire = QFile::encodeName(reel + "/Zelmoria.ini.ecriture-");
+    QStringList appels;
+    for (const QByteArray& ligne : f.readAll().split('\n')) {
+        const QByteArray appel = ligne.left(ligne.indexOf('('));
+        const QByteArray sur = ligne.mid(ligne.indexOf('<') + 1, ligne.indexOf('>') - ligne.indexOf('<') - 1);
+        QString quoi;
+        if (appel.startsWith("rename") && ligne.contains(temporaire) && ligne.contains(QFile::encodeName(reel + "/Zelmoria.ini\"")))
+            quoi = "rename";
+        else if (sur.startsWith(temporaire))
+            quoi = QString::fromLatin1(appel) + " temporary";
+        else if (sur == QFile::encodeName(reel) && appel != "write")
+            quoi = QString::fromLatin1(appel) + " folder";
+        if (!quoi.isEmpty() && (appels.isEmpty() || appels.back() != quoi))
+            appels << quoi;
+    }
+    EXPECT_EQ(appels.join(", ").toStdString(), "write temporary, fsync temporary, rename, fsync folder");
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "shared/profil.h"
@@ -42,6 +43,36 @@ protected:
     }
 
     QTemporaryDir dossier_;
+};
+
+// HOME and XDG_CONFIG_HOME as a test sets them (a null value: unset), put back as they were after it.
+class Environnement {
+public:
+    Environnement(const QByteArray& home, const QByteArray& xdg)
+    {
+        fixer("HOME", home);
+        fixer("XDG_CONFIG_HOME", xdg);
+    }
+    ~Environnement()
+    {
+        for (const auto& [nom, valeur] : avant_)
+            poser(nom, valeur);
+    }
+
+private:
+    static void poser(const char* nom, const QByteArray& valeur)
+    {
+        if (valeur.isNull())
+            qunsetenv(nom);
+        else
+            qputenv(nom, valeur);
+    }
+    void fixer(const char* nom, const QByteArray& valeur)
+    {
+        avant_.emplace_back(nom, qEnvironmentVariableIsSet(nom) ? qgetenv(nom) : QByteArray());
+        poser(nom, valeur);
+    }
+    std::vector<std::pair<const char*, QByteArray>> avant_;
 };
 
 } // namespace
@@ -272,13 +303,24 @@ TEST_F(Scores, ARecordThatNoLongerBeatsWhatAnotherGameStoredIsNotWritten)
     EXPECT_EQ(G::MeilleurScore(1), "200");
     EXPECT_EQ(G::MeilleurNom(1), QStringLiteral("Zoé"));
 
-    // Equal points beat nothing either; the game's own points decide, not their rounded text: 133.33
-    // beats a stored 133, and is written as 133.
-    ASSERT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "A", "01/01/25"}));
-    EXPECT_FALSE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "B", "01/01/25"}, nullptr, 133.0));
-    EXPECT_TRUE(zel::EcrireMeilleurScore(G::JeuDépartements, {"133", "C", "01/01/25"}, nullptr, 400.0 / 3));
-    LireScores();
-    EXPECT_EQ(G::MeilleurNom(2), "C");
+    // The game's own points decide, not their rounded text shown and written: a record must be
+    // greater than the number stored.
+    const struct { const char* cas; const char* stocke; double points; bool ecrit; } cas[] = {
+        {"equal points", "133", 133.0, false},
+        {"133.33 points against 133", "133", 400.0 / 3, true},
+        {"169.23 points against 169", "169", 169.23, true},
+        {"168.6 points, shown 169, against 169", "169", 168.6, false},
+    };
+    for (const auto& c : cas) {
+        ASSERT_TRUE(zel::ecrireFichierProfil(G::FichierIni, "Departements", {{"Score", c.stocke}, {"Nom", "Avant"}}));
+        const QString affiche = zel::formatEntier(c.points);
+        QString message;
+        EXPECT_EQ(zel::EcrireMeilleurScore(G::JeuDépartements, {affiche, "Record", "01/01/25"}, &message, c.points), c.ecrit)
+            << c.cas << ": " << message.toStdString();
+        LireScores();
+        EXPECT_EQ(G::MeilleurNom(2).toStdString(), c.ecrit ? "Record" : "Avant") << c.cas;
+        EXPECT_EQ(G::MeilleurScore(2).toStdString(), c.ecrit ? affiche.toStdString() : c.stocke) << c.cas;
+    }
     EXPECT_EQ(G::MeilleurScore(1), "200");
 }
 
@@ -310,5 +352,81 @@ TEST(FichierIni, WithoutAHomeARecordSaysSoAndIsWrittenNowhere)
     qputenv("HOME", home);
     if (avaitXdg)
         qputenv("XDG_CONFIG_HOME", xdg);
+    G::Réinitialiser();
+}
+
+// The end of a game and the score window read the scores without the lock, while another game may be
+// renaming its new file over the old one: at any instant there is a file, old or new, and a read must
+// find it, or the player is asked for a name for nothing and then told that another game did better.
+TEST(FichierIni, ScoresReadWhileAnotherGameReplacesTheFileAreNeverMissing)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const Environnement env(QFile::encodeName(racine.path()), QFile::encodeName(racine.filePath("config")));
+    G::Réinitialiser();
+    // The user's file, with the file beside a program that has none standing in while it is missing.
+    zel::fixerFichierIni(racine.filePath("programme"));
+    const QString fichier = G::FichierIni;
+    ASSERT_TRUE(fichier.startsWith(racine.filePath("config"))) << fichier.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fichier).absolutePath()));
+    const QByteArray contenu = "[Regions]\r\nScore=150\r\nNom=Zo\xE9\r\n";
+    const auto deposer = [&](const QString& chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
+    };
+    ASSERT_TRUE(deposer(fichier));
+
+    const pid_t autre = fork();
+    ASSERT_GE(autre, 0);
+    if (autre == 0) {
+        // As a record does: a new file written beside the old one, then renamed over it.
+        const QByteArray cible = QFile::encodeName(fichier);
+        for (int n = 0;; ++n) {
+            const QString temporaire = fichier + QStringLiteral(".nouveau") + QString::number(n % 2);
+            if (!deposer(temporaire) || ::rename(QFile::encodeName(temporaire).constData(), cible.constData()) != 0)
+                _exit(1);
+        }
+    }
+    constexpr int lectures = 40000;
+    int manques = 0;
+    for (int i = 0; i < lectures; ++i) {
+        LireScores();
+        if (G::MeilleurScore(1) != "150" || G::MeilleurNom(1) != QStringLiteral("Zoé"))
+            ++manques;
+    }
+    int statut = 0;
+    const bool enCours = waitpid(autre, &statut, WNOHANG) == 0;
+    kill(autre, SIGKILL);
+    waitpid(autre, &statut, 0);
+    EXPECT_TRUE(enCours) << "the other game stopped replacing the file";
+    EXPECT_EQ(manques, 0) << "reads that found no scores, out of " << lectures;
+    G::Réinitialiser();
+}
+
+// An installed game: the program's folder cannot hold the file, and the user's configuration folder
+// does, whichever of HOME and XDG_CONFIG_HOME names it. Most users have HOME alone.
+TEST(FichierIni, AnInstalledGameKeepsTheUsersScoresInTheirConfigurationFolder)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const QByteArray maison = QFile::encodeName(racine.filePath("maison")), xdg = QFile::encodeName(racine.filePath("xdg"));
+    const struct { const char* cas; QByteArray home, xdg; const char* dossier; } cas[] = {
+        {"HOME alone", maison, {}, "maison/.config"},
+        {"XDG_CONFIG_HOME alone", {}, xdg, "xdg"},
+        {"both", maison, xdg, "xdg"},
+    };
+    for (const auto& c : cas) {
+        const Environnement env(c.home, c.xdg);
+        G::Réinitialiser();
+        // A program folder that does not exist stands for one that cannot be written, also as root.
+        zel::fixerFichierIni(racine.filePath("programme"));
+        EXPECT_TRUE(G::FichierIni.startsWith(racine.filePath(c.dossier) + "/") && G::FichierIni.endsWith("/Zelmoria.ini"))
+            << c.cas << ": " << G::FichierIni.toStdString();
+        QString erreur;
+        EXPECT_TRUE(zel::EcrireMeilleurScore(G::JeuRégions, {"150", "Max", "05/03/24"}, &erreur))
+            << c.cas << ": " << erreur.toStdString();
+        EXPECT_EQ(zel::lireFichierProfil(G::FichierIni).valeur("Regions", "Score"), "150") << c.cas;
+        QDir(racine.filePath(c.dossier)).removeRecursively();
+    }
     G::Réinitialiser();
 }

@@ -14,6 +14,24 @@ namespace {
 const passwd* utilisateurNobody() { return getpwnam("nobody"); }
 } // namespace
 
+bool devenir(const Compte& compte)
+{
+    return setgroups(0, nullptr) == 0 && setgid(compte.gid) == 0 && setuid(compte.uid) == 0;
+}
+
+bool deuxComptesOrdinaires(Compte& premier, Compte& second, std::string* raison)
+{
+    const passwd* nobody = utilisateurNobody();
+    if (geteuid() != 0 || !nobody) {
+        *raison = geteuid() != 0 ? "two accounts sharing a folder need root, to become them"
+                                 : "there is no user \"nobody\" to drop to";
+        return false;
+    }
+    premier = {nobody->pw_uid, nobody->pw_gid};
+    second = {nobody->pw_uid - 1, nobody->pw_gid - 1};
+    return true;
+}
+
 bool utilisateurOrdinaireDisponible(std::string* raison)
 {
     if (geteuid() != 0 || utilisateurNobody())
@@ -41,7 +59,7 @@ bool utilisateurOrdinaireDisponible(std::string* raison)
     if (enfant < 0)
         return ::testing::AssertionFailure() << "fork failed";
     if (enfant == 0) {
-        if (nobody && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+        if (nobody && !devenir({nobody->pw_uid, nobody->pw_gid}))
             _exit(3);
         // The user's own places, inside the folder: root's home cannot be written by nobody.
         setenv("HOME", chemin.constData(), 1);
