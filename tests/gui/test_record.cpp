@@ -211,3 +211,33 @@ TEST_F(Record, WhileAnotherProgramHoldsTheLockTheWindowStaysDrawnBusyAndTakesNoP
     EXPECT_EQ(ini().valeur("Regions", "Score"), QStringLiteral("200"));
     EXPECT_FALSE(f->isVisible());
 }
+
+// A record is a game's points strictly above the whole number stored, not their rounded text: 16
+// regions right out of 22 make 145.45 points, shown and written as "145", and beat a stored 145.
+TEST_F(Record, AFractionalScoreBeatsTheSameWholeNumberStored)
+{
+    ASSERT_TRUE(zel::ecrireFichierProfil(FichierIni, QStringLiteral("Regions"),
+                                         {{"Score", "145"}, {"Nom", "Zoé"}, {"Date", "05/03/24"}}));
+    Répondeur répondeur;
+    répondeur.nom = QStringLiteral("Léa");
+    // Each wrong answer waits for "Suivant >>>".
+    QTimer suivant;
+    QObject::connect(&suivant, &QTimer::timeout, [&] {
+        if (f->Suivant->isVisible() && f->Suivant->isEnabled())
+            f->Suivant->click();
+    });
+    suivant.start(5);
+    commencer(JeuRégions);
+    const int n = NbQuestions(JeuRégions);
+    ASSERT_EQ(n, 22);
+    for (int q = 1; q <= n; ++q) {
+        const int place = q <= 16 ? q : q % n + 1; // the last six pressed on another region
+        presser(pixelDeCouleur(RegCouleur(place), RegXY(place, 1), RegXY(place, 2)));
+    }
+    ASSERT_EQ(f->Trouver->caption(), QStringLiteral("Terminé !"));
+    EXPECT_EQ(répondeur.saisies, 1);
+    EXPECT_EQ(répondeur.invitation.value(5), QStringLiteral("Vous obtenez 145 points !"));
+    EXPECT_EQ(répondeur.messages, QStringList());
+    EXPECT_EQ(ini().valeur("Regions", "Score"), QStringLiteral("145"));
+    EXPECT_EQ(ini().valeur("Regions", "Nom"), QStringLiteral("Léa"));
+}
