@@ -122,6 +122,52 @@ TEST(PictureBox, PressesAreReportedInTwipsOnlyWhileActive)
     EXPECT_EQ(spy.count(), 1);
 }
 
+// The drawing area ends where the border begins: a press on the last pixel of the screen's own inside
+// it is on the map, one on the first pixel of the border past it (one past the last pixel, across or
+// down) is not; nor is one on the border before the first pixel.
+TEST(PictureBox, APressOnTheFirstPixelOfTheBorderIsOffTheMap)
+{
+    auto b = boite(true); // a drawing area of 100 x 80 pixels from (2, 2)
+    b->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.get()));
+    const qreal r = b->devicePixelRatioF();
+    const double d = 1 / r; // a pixel of the screen's own, in the box's pixels
+    QSignalSpy spy(b.get(), &PictureBox::pression);
+    int temps = 0;
+    const auto signalée = [&](QPointF p) {
+        // Through the window, as the screen tells it (a second apart: no double click).
+        const auto avant = spy.count();
+        qt_handleMouseEvent(b->windowHandle(), p, b->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, {}, temps += 1000);
+        qt_handleMouseEvent(b->windowHandle(), p, b->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, {}, temps += 1000);
+        return spy.count() > avant;
+    };
+    const struct {
+        const char* nom;
+        QPointF p;
+        bool surLaCarte;
+    } cas[] = {
+        {"the last column of the area", {102 - d, 40}, true},
+        {"the first column of the right border", {102, 40}, false},
+        {"the last row of the area", {50, 82 - d}, true},
+        {"the first row of the bottom border", {50, 82}, false},
+        {"the last pixel of the area", {102 - d, 82 - d}, true},
+        {"the border's corner past it", {102, 82}, false},
+        {"the first pixel of the area", {2, 2}, true},
+        {"the left border before it", {2 - d, 40}, false},
+        {"the top border above it", {50, 2 - d}, false},
+    };
+    for (const auto& c : cas) {
+        ASSERT_EQ(signalée(c.p), c.surLaCarte) << "a press on " << c.nom << " (" << c.p.x() << "," << c.p.y()
+                                               << " in the box) " << (c.surLaCarte ? "not " : "") << "reported";
+        if (c.surLaCarte) {
+            const double x = spy.last()[2].toDouble(), y = spy.last()[3].toDouble();
+            EXPECT_NE(b->Point(x, y), -1) << c.nom << ": reported at " << x << "," << y << " twips, off the map";
+        }
+    }
+}
+
 // A press is judged by the screen's own pixel under the pointer: on a scaled screen the pointer
 // stands on a pixel of the screen, reported at its top-left corner, in the box's pixels with a
 // fraction. A position of x twips reads the pixel under the middle of the twip that begins there
