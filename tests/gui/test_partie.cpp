@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include "carte_retenue.h"
 #include "mainwindow/selcarte.h"
 #include "outils_partie.h"
 #include "shared/jugement.h"
@@ -970,4 +971,49 @@ TEST_F(Partie, QuitterDuringAGameThatWouldBeatTheBestScoreLeavesTheSettingsFileU
     QFile ini(FichierIni);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), avant);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The map's image and its drawing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Map `carte` as a box like the map paints it at once, straight from its file, nothing kept: its
+// drawing area at the screen's own pixels.
+QImage carteDUnCoup(SelCarte& f, int carte)
+{
+    tk::PictureBox boîte(&f);
+    boîte.setBordure(true);
+    boîte.resize(f.Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(tk::Picture::fichier(SelCarte::cheminCarte(carte)));
+    const qreal r = boîte.devicePixelRatioF();
+    QImage écran(boîte.size() * r, QImage::Format_RGB32);
+    écran.setDevicePixelRatio(r);
+    boîte.render(&écran);
+    return écran.copy(QRect(QPointF(QPointF(boîte.origine()) * r).toPoint(), (boîte.size() - QSize(4, 4)) * r));
+}
+} // namespace
+
+// Choosing a mode draws its map ahead, on the other thread, and "Commencer" pressed while that drawing
+// is under way waits for it: the game's map is that drawing, made once, the map painted at once. (Each
+// map is handed to the drawing through a pipe once the drawing has begun.)
+TEST_F(Partie, ChoosingAModeDrawsItsMapAheadAndTheGameStartWaitsForThatDrawing)
+{
+    for (int mode : {2, 3, 4, 5, 6}) {
+        const tk::Picture avant = f->Cartes(mode)->picture();
+        essai::CarteRetenue retenue(SelCarte::cheminCarte(mode));
+        f->Cartes(mode)->setPicture(retenue.picture());
+        vérifierÉtatDeChoix();
+        f->Choix(mode)->click();
+        ASSERT_TRUE(retenue.attendreLecteur()) << "mode " << mode << ": its map not drawn ahead when it was chosen";
+        retenue.livrer();
+        f->Commencer->click(); // while its map is drawn
+        vérifierDébutDePartie(mode);
+        EXPECT_TRUE(f->Carte->picture().meme(retenue.picture())) << mode;
+        EXPECT_EQ(retenue.picture().tracésCommencés(), 1) << "mode " << mode << ": its map drawn again at the game's start";
+        EXPECT_EQ(différences(f->Carte->image().raster(), carteDUnCoup(*f, mode)), 0) << mode;
+        f->ModifChoix->click();
+        f->Cartes(mode)->setPicture(avant);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <functional>
+#include <thread>
 #include <QTest>
 #include "shared/runtime.h"
 #include "toolkit/imagebox.h"
@@ -10,6 +11,7 @@
 #include "toolkit/preparation.h"
 #include "toolkit/twips.h"
 #include "toolkit/vectorpicture.h"
+#include "carte_retenue.h"
 
 using tk::PictureBox;
 
@@ -437,4 +439,110 @@ TEST(Preparateur, StopsWhenItGoesAndLeavesTheRestToWhoeverAsks)
     const QImage gardee = b.image().raster();
     b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte7.svg")));
     EXPECT_EQ(b.image().raster(), gardee);
+}
+
+namespace {
+// The look of the map on a 2160-pixel screen, where a map takes longest to draw.
+void commeLaCarteEn2160(PictureBox& b)
+{
+    b.setBordure(true);
+    b.resize(2000, 2110);
+    b.setEchelleImage(2.78);
+}
+
+// The map of that file, in its drawing area, as a box of that look paints it at once: straight from its
+// shapes, nothing kept.
+QImage peinteDUnCoup(const QString& chemin)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    b.setPicture(tk::Picture::fichier(chemin));
+    const qreal r = b.devicePixelRatioF();
+    QImage écran(b.size() * r, QImage::Format_RGB32);
+    écran.setDevicePixelRatio(r);
+    b.render(&écran);
+    return écran.copy(QRect(QPointF(QPointF(b.origine()) * r).toPoint(), (b.size() - QSize(4, 4)) * r));
+}
+} // namespace
+
+// A map whose drawing the thread gave up when it went is not kept as if it were whole: whoever asks for
+// it next gets the whole map, the map painted at once. (The map is handed through a pipe to the thread's
+// drawing once that has begun, and the thread goes as soon as it has it: well before a map is drawn.)
+TEST(Preparateur, AMapItGaveUpPartWayIsNotKeptAndWhoeverAsksGetsItWhole)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    tk::Picture carte;
+    {
+        tk::Preparateur p;
+        essai::CarteRetenue retenue(QStringLiteral(":/maps/carte2.svg"));
+        carte = retenue.picture();
+        p.dessiner(carte, b.cle(), true);
+        ASSERT_TRUE(retenue.attendreLecteur()) << "the thread did not begin the map";
+        retenue.livrer();
+    } // the thread goes, its drawing under way
+    b.setPicture(carte);
+    const QImage gardée = b.image().raster().convertToFormat(QImage::Format_RGB32);
+    const QImage entière = peinteDUnCoup(QStringLiteral(":/maps/carte2.svg"));
+    ASSERT_EQ(gardée.size(), entière.size())
+        << "the map handed out: " << gardée.width() << " x " << gardée.height() << " pixels; the whole map: "
+        << entière.width() << " x " << entière.height();
+    EXPECT_EQ(gardée, entière);
+}
+
+// A map asked for while the thread draws it is waited for, not drawn a second time on the window's
+// thread; and the thread, reaching a map that the window's thread is drawing, leaves it to that drawing.
+// (Each map is handed to its drawing through a pipe only once that drawing has begun, so it is still
+// under way when the other asks for it.)
+TEST(Preparateur, AMapAskedForWhileItIsDrawnIsWaitedForNotDrawnAgain)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    const tk::Picture::Cle cle = b.cle();
+    tk::Preparateur p;
+    {
+        essai::CarteRetenue retenue(QStringLiteral(":/maps/carte3.svg"));
+        const tk::Picture carte = retenue.picture();
+        p.dessiner(carte, cle, true);
+        ASSERT_TRUE(retenue.attendreLecteur()) << "the thread did not begin the map";
+        retenue.livrer();
+        b.setPicture(carte); // asked for while the thread draws it
+        const QImage vue = b.image().raster().convertToFormat(QImage::Format_RGB32);
+        p.attendre();
+        EXPECT_EQ(carte.tracésCommencés(), 1) << "the map under way on the thread drawn again on the window's";
+        EXPECT_EQ(vue, peinteDUnCoup(QStringLiteral(":/maps/carte3.svg")));
+    }
+    {
+        essai::CarteRetenue retenue(QStringLiteral(":/maps/carte2.svg"));
+        const tk::Picture carte = retenue.picture();
+        std::thread fenêtre([&] { carte.dessin(cle); }); // the window's thread, asking first
+        EXPECT_TRUE(retenue.attendreLecteur()) << "the map not begun";
+        p.dessiner(carte, cle, true);
+        retenue.livrer();
+        fenêtre.join();
+        p.attendre();
+        EXPECT_EQ(carte.tracésCommencés(), 1) << "the map under way on the window's thread drawn again on the thread";
+        b.setPicture(carte);
+        EXPECT_EQ(b.image().raster().convertToFormat(QImage::Format_RGB32),
+                  peinteDUnCoup(QStringLiteral(":/maps/carte2.svg")));
+    }
+}
+
+// A map kept is not drawn again, asked for ahead or in front, or shown.
+TEST(Preparateur, AMapKeptIsNotDrawnAgain)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    tk::Preparateur p;
+    const tk::Picture gardée = tk::Picture::fichier(QStringLiteral(":/maps/carte5.svg"));
+    p.dessiner(gardée, b.cle());
+    p.attendre();
+    ASSERT_EQ(gardée.tracésCommencés(), 1);
+    p.dessiner(gardée, b.cle());
+    p.dessiner(gardée, b.cle(), true);
+    p.attendre();
+    b.setPicture(gardée);
+    const QImage vue = b.image().raster().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(gardée.tracésCommencés(), 1) << "the map kept drawn again";
+    EXPECT_EQ(vue, peinteDUnCoup(QStringLiteral(":/maps/carte5.svg")));
 }
