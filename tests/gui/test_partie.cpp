@@ -993,7 +993,37 @@ QImage carteDUnCoup(SelCarte& f, int carte)
     boîte.render(&écran);
     return écran.copy(QRect(QPointF(QPointF(boîte.origine()) * r).toPoint(), (boîte.size() - QSize(4, 4)) * r));
 }
+
+void unOctetParPixel(const QImage& carte, const char* quand)
+{
+    EXPECT_TRUE(carte.format() == QImage::Format_Indexed8 && carte.depth() == 8)
+        << quand << ": the map held at " << carte.depth() / 8 << " bytes a pixel (image format " << carte.format() << ")";
+}
 } // namespace
+
+// What keeps memory down: the map's image, the only whole image of the map, is held at one byte a
+// pixel in the map's exact colours, from the game's start, while the game draws on it, and once its
+// backup has been written back into it.
+TEST_F(Partie, TheMapIsHeldAtOneByteAPixelFromTheGameStartAndAfterItsBackupComesBack)
+{
+    commencer(3);
+    unOctetParPixel(f->Carte->image().raster(), "at the game's start");
+    EXPECT_EQ(différences(f->Carte->image().raster(), carteDUnCoup(*f, 3)), 0);
+    presser(pixelJuste(3, 1));
+    // A wrong answer's line and disc, then the backup written back when the wait ends.
+    presserEnAttente([&] { presser(pixelFaux(3, 2)); },
+                     [&] { unOctetParPixel(f->Carte->image().raster(), "with a wrong answer's line and disc"); });
+    unOctetParPixel(f->Carte->image().raster(), "after the wait, the backup written back");
+
+    const QImage sauvée = f->Carte->image().raster();
+    f->SauveCarte();
+    f->Carte->DrawWidth = 2;
+    f->Carte->Line(300, 300, 6000, 6000, 0x00000080);
+    f->Carte->Circle(3000, 3000, 150, 0x00000000);
+    f->RechargeCarte();
+    unOctetParPixel(f->Carte->image().raster(), "restored from its backup");
+    EXPECT_EQ(différences(f->Carte->image().raster(), sauvée), 0);
+}
 
 // Choosing a mode draws its map ahead, on the other thread, and "Commencer" pressed while that drawing
 // is under way waits for it: the game's map is that drawing, made once, the map painted at once. (Each
