@@ -856,14 +856,20 @@ TEST_F(Partie, TheLastAnswerShowsAtTheEndOfTheBars)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+// A box like the map, at the window's size and scale, showing `picture`.
+void commeLaCarte(tk::PictureBox& boîte, const SelCarte& f, const tk::Picture& picture)
+{
+    boîte.setBordure(true);
+    boîte.resize(f.Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(picture);
+}
+
 // Map `carte` as the map box draws it, at the window's size and scale.
 QImage carteSeule(SelCarte& f, int carte)
 {
     tk::PictureBox boîte(&f);
-    boîte.setBordure(true);
-    boîte.resize(f.Carte->size());
-    boîte.setEchelleImage(Échelle);
-    boîte.setPicture(f.Cartes(carte)->picture());
+    commeLaCarte(boîte, f, f.Cartes(carte)->picture());
     return boîte.image().raster();
 }
 } // namespace
@@ -983,10 +989,7 @@ namespace {
 QImage carteDUnCoup(SelCarte& f, int carte)
 {
     tk::PictureBox boîte(&f);
-    boîte.setBordure(true);
-    boîte.resize(f.Carte->size());
-    boîte.setEchelleImage(Échelle);
-    boîte.setPicture(tk::Picture::fichier(SelCarte::cheminCarte(carte)));
+    commeLaCarte(boîte, f, tk::Picture::fichier(SelCarte::cheminCarte(carte)));
     const qreal r = boîte.devicePixelRatioF();
     QImage écran(boîte.size() * r, QImage::Format_RGB32);
     écran.setDevicePixelRatio(r);
