@@ -36,6 +36,7 @@ struct Picture::Source {
     std::shared_ptr<const Dessin> dessin;
     bool enTrace = false;
     Cle cleEnTrace;
+    int tracés = 0; // drawings begun
 
     // The shapes, read here unless they are or are being read (then waited for); null when the
     // file could not be read, `erreur` saying why.
@@ -155,6 +156,7 @@ std::shared_ptr<const Picture::Dessin> Picture::Source::tracerEtGarder(std::uniq
 {
     enTrace = true;
     cleEnTrace = c;
+    ++tracés;
     const VectorPicture v = lire(l);
     std::shared_ptr<const Dessin> d;
     if (!v.isNull()) {
@@ -257,6 +259,14 @@ void Picture::preparer(const Cle& cle, const std::atomic_bool& arret, bool press
         s.vecteur = VectorPicture();
         s.lu = false;
     }
+}
+
+int Picture::tracésCommencés() const
+{
+    if (!source_)
+        return 0;
+    const std::lock_guard garde(source_->verrou);
+    return source_->tracés;
 }
 
 Picture Picture::compacte(const QImage& image)

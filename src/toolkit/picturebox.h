@@ -74,6 +74,9 @@ public:
     // than in little memory. Never fails: a fault is told on the window's thread.
     void lireIci() const;
     void preparer(const Cle& cle, const std::atomic_bool& arret, bool presse = false) const;
+    // How many drawings of it were begun, on any thread, finished or given up (tests: a map asked for
+    // while it is drawn is waited for, not drawn again).
+    int tracésCommencés() const;
 
 private:
     struct Source;

@@ -122,6 +122,14 @@ TEST(VectorPicture, DrawsEachShapeAsThePathOfItsExactNumbers)
         {"one decimal among whole numbers", {{10, 10}, {990, 40}, {700.1, 980}, {30, 600}}},
         {"halves", {{10.5, 10.5}, {990.25, 40}, {700, 980.75}, {30, 600}}},
         {"whole numbers beyond two bytes", {{10, 10}, {990, 40}, {700, 980}, {-40000, 600}}},
+        // At the edges of two bytes: a number one past them that wrapped to the other end would
+        // swing its corner across the picture.
+        {"32767, the largest of two bytes", {{10, 10}, {990, 40}, {700, 980}, {32767, 600}}},
+        {"32768, one past the largest", {{10, 10}, {990, 40}, {700, 980}, {32768, 600}}},
+        {"-32768, the smallest of two bytes", {{10, 10}, {990, 40}, {700, 980}, {-32768, 600}}},
+        {"-32769, one past the smallest", {{10, 10}, {990, 40}, {700, 980}, {-32769, 600}}},
+        {"32768 down", {{10, 10}, {990, 40}, {700, 980}, {500, 32768}}},
+        {"-32769 up", {{10, 10}, {990, 40}, {700, 980}, {500, -32769}}},
     };
     for (const Cas& c : cas) {
         QString d;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include "carte_retenue.h"
 #include "mainwindow/selcarte.h"
 #include "outils_partie.h"
 #include "shared/jugement.h"
@@ -855,14 +856,20 @@ TEST_F(Partie, TheLastAnswerShowsAtTheEndOfTheBars)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+// A box like the map, at the window's size and scale, showing `picture`.
+void commeLaCarte(tk::PictureBox& boîte, const SelCarte& f, const tk::Picture& picture)
+{
+    boîte.setBordure(true);
+    boîte.resize(f.Carte->size());
+    boîte.setEchelleImage(Échelle);
+    boîte.setPicture(picture);
+}
+
 // Map `carte` as the map box draws it, at the window's size and scale.
 QImage carteSeule(SelCarte& f, int carte)
 {
     tk::PictureBox boîte(&f);
-    boîte.setBordure(true);
-    boîte.resize(f.Carte->size());
-    boîte.setEchelleImage(Échelle);
-    boîte.setPicture(f.Cartes(carte)->picture());
+    commeLaCarte(boîte, f, f.Cartes(carte)->picture());
     return boîte.image().raster();
 }
 } // namespace
@@ -970,4 +977,76 @@ TEST_F(Partie, QuitterDuringAGameThatWouldBeatTheBestScoreLeavesTheSettingsFileU
     QFile ini(FichierIni);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), avant);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The map's image and its drawing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Map `carte` as a box like the map paints it at once, straight from its file, nothing kept: its
+// drawing area at the screen's own pixels.
+QImage carteDUnCoup(SelCarte& f, int carte)
+{
+    tk::PictureBox boîte(&f);
+    commeLaCarte(boîte, f, tk::Picture::fichier(SelCarte::cheminCarte(carte)));
+    const qreal r = boîte.devicePixelRatioF();
+    QImage écran(boîte.size() * r, QImage::Format_RGB32);
+    écran.setDevicePixelRatio(r);
+    boîte.render(&écran);
+    return écran.copy(QRect(QPointF(QPointF(boîte.origine()) * r).toPoint(), (boîte.size() - QSize(4, 4)) * r));
+}
+
+void unOctetParPixel(const QImage& carte, const char* quand)
+{
+    EXPECT_TRUE(carte.format() == QImage::Format_Indexed8 && carte.depth() == 8)
+        << quand << ": the map held at " << carte.depth() / 8 << " bytes a pixel (image format " << carte.format() << ")";
+}
+} // namespace
+
+// What keeps memory down: the map's image, the only whole image of the map, is held at one byte a
+// pixel in the map's exact colours, from the game's start, while the game draws on it, and once its
+// backup has been written back into it.
+TEST_F(Partie, TheMapIsHeldAtOneByteAPixelFromTheGameStartAndAfterItsBackupComesBack)
+{
+    commencer(3);
+    unOctetParPixel(f->Carte->image().raster(), "at the game's start");
+    EXPECT_EQ(différences(f->Carte->image().raster(), carteDUnCoup(*f, 3)), 0);
+    presser(pixelJuste(3, 1));
+    // A wrong answer's line and disc, then the backup written back when the wait ends.
+    presserEnAttente([&] { presser(pixelFaux(3, 2)); },
+                     [&] { unOctetParPixel(f->Carte->image().raster(), "with a wrong answer's line and disc"); });
+    unOctetParPixel(f->Carte->image().raster(), "after the wait, the backup written back");
+
+    const QImage sauvée = f->Carte->image().raster();
+    f->SauveCarte();
+    f->Carte->DrawWidth = 2;
+    f->Carte->Line(300, 300, 6000, 6000, 0x00000080);
+    f->Carte->Circle(3000, 3000, 150, 0x00000000);
+    f->RechargeCarte();
+    unOctetParPixel(f->Carte->image().raster(), "restored from its backup");
+    EXPECT_EQ(différences(f->Carte->image().raster(), sauvée), 0);
+}
+
+// Choosing a mode draws its map ahead, on the other thread, and "Commencer" pressed while that drawing
+// is under way waits for it: the game's map is that drawing, made once, the map painted at once. (Each
+// map is handed to the drawing through a pipe once the drawing has begun.)
+TEST_F(Partie, ChoosingAModeDrawsItsMapAheadAndTheGameStartWaitsForThatDrawing)
+{
+    for (int mode : {2, 3, 4, 5, 6}) {
+        const tk::Picture avant = f->Cartes(mode)->picture();
+        essai::CarteRetenue retenue(SelCarte::cheminCarte(mode));
+        f->Cartes(mode)->setPicture(retenue.picture());
+        vérifierÉtatDeChoix();
+        f->Choix(mode)->click();
+        ASSERT_TRUE(retenue.attendreLecteur()) << "mode " << mode << ": its map not drawn ahead when it was chosen";
+        retenue.livrer();
+        f->Commencer->click(); // while its map is drawn
+        vérifierDébutDePartie(mode);
+        EXPECT_TRUE(f->Carte->picture().meme(retenue.picture())) << mode;
+        EXPECT_EQ(retenue.picture().tracésCommencés(), 1) << "mode " << mode << ": its map drawn again at the game's start";
+        EXPECT_EQ(différences(f->Carte->image().raster(), carteDUnCoup(*f, mode)), 0) << mode;
+        f->ModifChoix->click();
+        f->Cartes(mode)->setPicture(avant);
+    }
 }

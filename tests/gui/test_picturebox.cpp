@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <functional>
+#include <thread>
 #include <QTest>
 #include "shared/runtime.h"
 #include "toolkit/imagebox.h"
@@ -10,6 +11,7 @@
 #include "toolkit/preparation.h"
 #include "toolkit/twips.h"
 #include "toolkit/vectorpicture.h"
+#include "carte_retenue.h"
 
 using tk::PictureBox;
 
@@ -120,6 +122,52 @@ TEST(PictureBox, PressesAreReportedInTwipsOnlyWhileActive)
     b->setActif(false);
     QTest::mouseClick(b.get(), Qt::LeftButton, {}, QPoint(12, 22));
     EXPECT_EQ(spy.count(), 1);
+}
+
+// The drawing area ends where the border begins: a press on the last pixel of the screen's own inside
+// it is on the map, one on the first pixel of the border past it (one past the last pixel, across or
+// down) is not; nor is one on the border before the first pixel.
+TEST(PictureBox, APressOnTheFirstPixelOfTheBorderIsOffTheMap)
+{
+    auto b = boite(true); // a drawing area of 100 x 80 pixels from (2, 2)
+    b->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.get()));
+    const qreal r = b->devicePixelRatioF();
+    const double d = 1 / r; // a pixel of the screen's own, in the box's pixels
+    QSignalSpy spy(b.get(), &PictureBox::pression);
+    int temps = 0;
+    const auto signalée = [&](QPointF p) {
+        // Through the window, as the screen tells it (a second apart: no double click).
+        const auto avant = spy.count();
+        qt_handleMouseEvent(b->windowHandle(), p, b->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, {}, temps += 1000);
+        qt_handleMouseEvent(b->windowHandle(), p, b->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, {}, temps += 1000);
+        return spy.count() > avant;
+    };
+    const struct {
+        const char* nom;
+        QPointF p;
+        bool surLaCarte;
+    } cas[] = {
+        {"the last column of the area", {102 - d, 40}, true},
+        {"the first column of the right border", {102, 40}, false},
+        {"the last row of the area", {50, 82 - d}, true},
+        {"the first row of the bottom border", {50, 82}, false},
+        {"the last pixel of the area", {102 - d, 82 - d}, true},
+        {"the border's corner past it", {102, 82}, false},
+        {"the first pixel of the area", {2, 2}, true},
+        {"the left border before it", {2 - d, 40}, false},
+        {"the top border above it", {50, 2 - d}, false},
+    };
+    for (const auto& c : cas) {
+        ASSERT_EQ(signalée(c.p), c.surLaCarte) << "a press on " << c.nom << " (" << c.p.x() << "," << c.p.y()
+                                               << " in the box) " << (c.surLaCarte ? "not " : "") << "reported";
+        if (c.surLaCarte) {
+            const double x = spy.last()[2].toDouble(), y = spy.last()[3].toDouble();
+            EXPECT_NE(b->Point(x, y), -1) << c.nom << ": reported at " << x << "," << y << " twips, off the map";
+        }
+    }
 }
 
 // A press is judged by the screen's own pixel under the pointer: on a scaled screen the pointer
@@ -391,4 +439,110 @@ TEST(Preparateur, StopsWhenItGoesAndLeavesTheRestToWhoeverAsks)
     const QImage gardee = b.image().raster();
     b.setPicture(tk::Picture::fichier(QStringLiteral(":/maps/carte7.svg")));
     EXPECT_EQ(b.image().raster(), gardee);
+}
+
+namespace {
+// The look of the map on a 2160-pixel screen, where a map takes longest to draw.
+void commeLaCarteEn2160(PictureBox& b)
+{
+    b.setBordure(true);
+    b.resize(2000, 2110);
+    b.setEchelleImage(2.78);
+}
+
+// The map of that file, in its drawing area, as a box of that look paints it at once: straight from its
+// shapes, nothing kept.
+QImage peinteDUnCoup(const QString& chemin)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    b.setPicture(tk::Picture::fichier(chemin));
+    const qreal r = b.devicePixelRatioF();
+    QImage écran(b.size() * r, QImage::Format_RGB32);
+    écran.setDevicePixelRatio(r);
+    b.render(&écran);
+    return écran.copy(QRect(QPointF(QPointF(b.origine()) * r).toPoint(), (b.size() - QSize(4, 4)) * r));
+}
+} // namespace
+
+// A map whose drawing the thread gave up when it went is not kept as if it were whole: whoever asks for
+// it next gets the whole map, the map painted at once. (The map is handed through a pipe to the thread's
+// drawing once that has begun, and the thread goes as soon as it has it: well before a map is drawn.)
+TEST(Preparateur, AMapItGaveUpPartWayIsNotKeptAndWhoeverAsksGetsItWhole)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    tk::Picture carte;
+    {
+        tk::Preparateur p;
+        essai::CarteRetenue retenue(QStringLiteral(":/maps/carte2.svg"));
+        carte = retenue.picture();
+        p.dessiner(carte, b.cle(), true);
+        ASSERT_TRUE(retenue.attendreLecteur()) << "the thread did not begin the map";
+        retenue.livrer();
+    } // the thread goes, its drawing under way
+    b.setPicture(carte);
+    const QImage gardée = b.image().raster().convertToFormat(QImage::Format_RGB32);
+    const QImage entière = peinteDUnCoup(QStringLiteral(":/maps/carte2.svg"));
+    ASSERT_EQ(gardée.size(), entière.size())
+        << "the map handed out: " << gardée.width() << " x " << gardée.height() << " pixels; the whole map: "
+        << entière.width() << " x " << entière.height();
+    EXPECT_EQ(gardée, entière);
+}
+
+// A map asked for while the thread draws it is waited for, not drawn a second time on the window's
+// thread; and the thread, reaching a map that the window's thread is drawing, leaves it to that drawing.
+// (Each map is handed to its drawing through a pipe only once that drawing has begun, so it is still
+// under way when the other asks for it.)
+TEST(Preparateur, AMapAskedForWhileItIsDrawnIsWaitedForNotDrawnAgain)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    const tk::Picture::Cle cle = b.cle();
+    tk::Preparateur p;
+    {
+        essai::CarteRetenue retenue(QStringLiteral(":/maps/carte3.svg"));
+        const tk::Picture carte = retenue.picture();
+        p.dessiner(carte, cle, true);
+        ASSERT_TRUE(retenue.attendreLecteur()) << "the thread did not begin the map";
+        retenue.livrer();
+        b.setPicture(carte); // asked for while the thread draws it
+        const QImage vue = b.image().raster().convertToFormat(QImage::Format_RGB32);
+        p.attendre();
+        EXPECT_EQ(carte.tracésCommencés(), 1) << "the map under way on the thread drawn again on the window's";
+        EXPECT_EQ(vue, peinteDUnCoup(QStringLiteral(":/maps/carte3.svg")));
+    }
+    {
+        essai::CarteRetenue retenue(QStringLiteral(":/maps/carte2.svg"));
+        const tk::Picture carte = retenue.picture();
+        std::thread fenêtre([&] { carte.dessin(cle); }); // the window's thread, asking first
+        EXPECT_TRUE(retenue.attendreLecteur()) << "the map not begun";
+        p.dessiner(carte, cle, true);
+        retenue.livrer();
+        fenêtre.join();
+        p.attendre();
+        EXPECT_EQ(carte.tracésCommencés(), 1) << "the map under way on the window's thread drawn again on the thread";
+        b.setPicture(carte);
+        EXPECT_EQ(b.image().raster().convertToFormat(QImage::Format_RGB32),
+                  peinteDUnCoup(QStringLiteral(":/maps/carte2.svg")));
+    }
+}
+
+// A map kept is not drawn again, asked for ahead or in front, or shown.
+TEST(Preparateur, AMapKeptIsNotDrawnAgain)
+{
+    PictureBox b;
+    commeLaCarteEn2160(b);
+    tk::Preparateur p;
+    const tk::Picture gardée = tk::Picture::fichier(QStringLiteral(":/maps/carte5.svg"));
+    p.dessiner(gardée, b.cle());
+    p.attendre();
+    ASSERT_EQ(gardée.tracésCommencés(), 1);
+    p.dessiner(gardée, b.cle());
+    p.dessiner(gardée, b.cle(), true);
+    p.attendre();
+    b.setPicture(gardée);
+    const QImage vue = b.image().raster().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(gardée.tracésCommencés(), 1) << "the map kept drawn again";
+    EXPECT_EQ(vue, peinteDUnCoup(QStringLiteral(":/maps/carte5.svg")));
 }
