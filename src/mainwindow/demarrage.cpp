@@ -5,6 +5,7 @@
 #include "shared/donnees.h"
 #include "shared/palette.h"
 #include "shared/scores.h"
+#include "shared/vol.h"
 #include "shared/zelglobal.h"
 #include "toolkit/twips.h"
 
@@ -155,7 +156,7 @@ tk::ImageBox* SelCarte::nouvellePièce(int i)
 {
     auto* d = new tk::ImageBox(Carte);
     // Every piece waits in the map's free top-left corner until a game moves it to its place.
-    placer(d, 15, 15, 1815, 1815);
+    placer(d, zel::CoinVol, zel::CoinVol, zel::CotePiece, zel::CotePiece);
     d->setPicture(tk::Picture::fichier(cheminDepartement(i)));
     if (!piècesÀLÉchelle_) {
         d->setVisible(i != 20);

@@ -220,9 +220,6 @@ ValeurChamp mettreALEchelle(const ValeurChamp& v, double echelle)
 constexpr int LargeurCadre = 11394;
 constexpr int HauteurCadre = 12038;
 
-// A piece's picture, in design twips, placed with its top-left corner at the piece's X and Y.
-constexpr int CotePiece = 1815;
-
 // Placed pieces stay on the map above the one waiting at CoinVol, CoinVol: a piece whose box
 // overlaps the waiting one's would hide every piece after it.
 bool couvreLeCoin(int x, int y)

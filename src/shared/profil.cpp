@@ -165,6 +165,9 @@ public:
         constexpr auto attenteMax = std::chrono::seconds(10);
         constexpr auto pas = std::chrono::milliseconds(10);
         const auto limite = std::chrono::steady_clock::now() + attenteMax;
+        const auto fermé = [&](int e) {
+            return QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)").arg(natif(chemin), raisonSysteme(e));
+        };
         for (;;) {
             // Opened for reading, which is all that flock needs, so that any account that may replace
             // the file can take a lock that another one made; never through a link, which another
@@ -191,9 +194,9 @@ public:
                 }
                 // One that another account has just made and not yet opened to all is waited for.
                 if (!present || e != EACCES) {
-                    raison = (present ? QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)")
-                                      : QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)"))
-                                 .arg(natif(chemin), raisonSysteme(e));
+                    raison = present ? fermé(e)
+                                     : QStringLiteral("son verrou « %1 » ne peut pas être créé (%2)")
+                                           .arg(natif(chemin), raisonSysteme(e));
                     return false;
                 }
             } else {
@@ -221,8 +224,7 @@ public:
                 }
             }
             if (std::chrono::steady_clock::now() >= limite) {
-                raison = e == EACCES ? QStringLiteral("son verrou « %1 » ne peut pas être ouvert (%2)")
-                                           .arg(natif(chemin), raisonSysteme(e))
+                raison = e == EACCES ? fermé(e)
                                      : QStringLiteral("un autre programme le modifie depuis plus de %1 secondes (verrou « %2 »)")
                                            .arg(attenteMax.count())
                                            .arg(natif(chemin));

@@ -10,6 +10,8 @@ namespace zel {
 
 // Where a piece waits, Left and Top alike, in map twips.
 constexpr int CoinVol = 15;
+// The side of a piece's picture, at the map's design size.
+constexpr int CotePiece = 1815;
 // One step of the flight, in twips along the place's longer axis, and the pause after it.
 constexpr int PasVol = 120;
 constexpr std::chrono::milliseconds PauseVol{25};
